@@ -1,0 +1,6 @@
+#include "platform/Log.h"
+
+int main() {
+  platform::Log::Info("[Torvelle] Start");
+  return 0;
+}
