@@ -1,6 +1,9 @@
-#include "platform/Log.h"
+#include <string>
+#include <vector>
 
-int main() {
-  platform::Log::Info("[Torvelle] Start");
-  return 0;
+#include "game/GameRunner.h"
+
+int main(int argc, char** argv) {
+  std::vector<std::string> args(argv + 1, argv + argc);
+  return Torvelle::RunGame(args);
 }

@@ -3,11 +3,23 @@
 // ("settings.db"). Every write is durable when it returns. Kinds at this
 // facade: text, int, float (stored as such), bool (integer 1/0) and 64-bit
 // long (decimal text). A read of an absent key stores its default first.
+//
+// The store is typed per key by its stored kind: text (also holding longs) and
+// integer (also holding bools), float. A key read under another stored kind
+// answers the caller's default with an error logged and keeps what is stored;
+// a long read of text that is not a number does the same.
+//
+// Save files: SaveObjectToFile / LoadObjectFromFile keep one object per file
+// in the data folder, in the binary object format (core/BinaryFormatter.h).
+// A save replaces the file atomically (temporary file, flush, rename).
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <variant>
 
 #include <nlohmann/json.hpp>
+
+#include "core/BinaryFormatter.h"
 
 namespace RorOdoz {
 
@@ -43,9 +55,29 @@ class Settings {
   // automation state.
   static nlohmann::json Snapshot();
 
+  // Writes the object to the data folder's file `filename` (a plain name);
+  // false with an error logged on any failure.
+  static bool SaveObjectToFile(const SaveObject& object, const std::string& filename);
+  // The object in the file; nothing when there is no such file (no log) or
+  // when it cannot be read (error logged).
+  static std::optional<SaveObject> LoadObjectFromFile(const std::string& filename);
+  // The same, for a file expected to hold a T (KivGameSettings or StringList);
+  // a file holding another shape is an error like an unreadable one.
+  template <class T>
+  static std::optional<T> LoadObjectFromFile(const std::string& filename) {
+    std::optional<SaveObject> object = LoadObjectFromFile(filename);
+    if (!object) return std::nullopt;
+    if (T* typed = std::get_if<T>(&*object)) return std::move(*typed);
+    LogLoadFailure(filename, "the file holds another kind of object");
+    return std::nullopt;
+  }
+
   // The store file; opened lazily in the data folder on first use. Tests and
   // the runner may close it to reopen another folder.
   static void Close();
+
+ private:
+  static void LogLoadFailure(const std::string& filename, const std::string& failure);
 };
 
 }  // namespace RorOdoz

@@ -66,7 +66,7 @@ void SetFile(const std::string& path) {
   }
   if (path.empty()) return;
   try {
-    auto sink = std::make_shared<spdlog::sinks::basic_file_sink_mt>(path, false);
+    auto sink = std::make_shared<spdlog::sinks::basic_file_sink_mt>(path, true);
     s.file = std::make_shared<spdlog::logger>("torvelle-file", sink);
     s.file->set_pattern("%Y-%m-%d %H:%M:%S.%e %L %v");
     s.file->set_level(spdlog::level::trace);

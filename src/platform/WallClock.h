@@ -1,6 +1,7 @@
 #pragma once
 // The wall clock and the local time zone, both injectable so tests and the
 // automation interface can set dates (login bonus, offline reward, reminders).
+#include <compare>
 #include <cstdint>
 
 namespace platform {

@@ -1,0 +1,119 @@
+#include "game/GameRunner.h"
+
+#include <fstream>
+#include <iostream>
+
+#include "game/FoundationState.h"
+#include "game/GameComponents.h"
+#include "platform/AudioMixer.h"
+#include "platform/CommandLine.h"
+#include "platform/Device.h"
+#include "platform/Engine.h"
+#include "platform/Files.h"
+#include "platform/Input.h"
+#include "platform/Log.h"
+#include "platform/Random.h"
+#include "platform/Resources.h"
+#include "platform/SceneLoader.h"
+#include "platform/automation/GameState.h"
+#include "platform/headless/HeadlessBackend.h"
+
+namespace Torvelle {
+namespace {
+namespace Log = platform::Log;
+
+// The scene the game opens on.
+constexpr const char* kFirstScene = "Scenes/Game";
+
+bool WriteDump(const std::string& file) {
+  std::string error;
+  if (!platform::Files::WriteAtomic(file, platform::GameState::Build().dump(2) + "\n", &error)) {
+    Log::Error("[Torvelle] Cannot write the state dump: " + error);
+    return false;
+  }
+  return true;
+}
+
+int RunHeadless(platform::Engine& engine, const platform::CommandLine& options) {
+  platform::HeadlessBackend backend(engine);
+  if (!options.script.empty()) {
+    platform::ScriptRunner runner(backend, std::cout);
+    if (options.script == "-") {
+      runner.Run(std::cin);
+    } else {
+      std::ifstream in(options.script);
+      if (!in) {
+        Log::Error("[Torvelle] Cannot open the script " + options.script);
+        return 2;
+      }
+      runner.Run(in);
+    }
+  } else {
+    backend.RunFrames(options.frames >= 0 ? options.frames : 600);
+  }
+  if (!options.screenshot.empty()) {
+    if (auto error = backend.Screenshot(options.screenshot)) Log::Warning("[Torvelle] Screenshot: " + *error);
+  }
+  if (!backend.QuitRequested()) backend.ApplicationQuit();
+  return 0;
+}
+}  // namespace
+
+int RunGame(const std::vector<std::string>& args) {
+  std::string error;
+  auto parsed = platform::CommandLine::Parse(args, &error);
+  if (!parsed) {
+    std::cerr << "torvelle: " << error << "\n" << platform::CommandLine::Usage();
+    return 2;
+  }
+  const platform::CommandLine& options = *parsed;
+  if (options.help) {
+    std::cout << platform::CommandLine::Usage();
+    return 0;
+  }
+
+  if (!options.dataDir.empty()) platform::DataFolder::Set(options.dataDir);
+  platform::Log::SetFile(platform::DataFolder::File("torvelle.log").string());
+  if (!options.resources.empty()) platform::Resources::SetOverride(options.resources);
+  if (options.seed) platform::Random::Seed(*options.seed);
+  if (!options.lang.empty()) platform::Device::SetSystemLanguage(options.lang);
+  platform::Device::SetScreenSize(options.width, options.height);
+  platform::Input::SetMouseStandsForFinger(true);  // the desktop is the development host
+
+  Log::Info("[Torvelle] Torvelle " + platform::Device::Version() + (platform::Device::IsDevelopmentBuild() ? " (development)" : "") +
+            ", data folder " + platform::DataFolder::Path().string() + ", seed " +
+            std::to_string(platform::Random::CurrentSeed()));
+
+  // The game's two mixers. With no sound device they only keep their values.
+  platform::RecordingAudioMixer musicMixer({"musicVol"});
+  platform::RecordingAudioMixer sfxMixer({"sfxVol"});
+  platform::AudioMixers::Register("Music", &musicMixer);
+  platform::AudioMixers::Register("Sfx", &sfxMixer);
+
+  RegisterGameComponents();
+  platform::Engine engine;
+  RegisterFoundationState();
+
+  bool headless = options.headless;
+  if (!headless) {
+    // The window backend is not part of this build yet: run the same game headless.
+    Log::Warning("[Torvelle] No window backend in this build; running headless");
+    headless = true;
+  }
+
+  if (!platform::SceneLoader::LoadNow(kFirstScene)) {
+    Log::Error(std::string("[Torvelle] The game cannot start: the scene ") + kFirstScene +
+               " is missing or broken (see the lines above)");
+    return 1;
+  }
+
+  int rc = RunHeadless(engine, options);
+  if (!options.dump.empty() && !WriteDump(options.dump)) rc = rc ? rc : 1;
+  engine.Shutdown();
+  platform::GameState::Clear();
+  platform::AudioMixers::Remove("Music");
+  platform::AudioMixers::Remove("Sfx");
+  return rc;
+}
+
+}  // namespace Torvelle

@@ -1,0 +1,316 @@
+#include "platform/FieldReader.h"
+
+#include <climits>
+#include <cstdint>
+
+#include "platform/Log.h"
+#include "platform/Resources.h"
+
+namespace platform {
+namespace {
+using nlohmann::json;
+
+bool FitsInt(const json& v) {
+  if (!v.is_number_integer()) return false;
+  if (v.is_number_unsigned()) return v.get<unsigned long long>() <= static_cast<unsigned long long>(INT32_MAX);
+  long long n = v.get<long long>();
+  return n >= INT32_MIN && n <= INT32_MAX;
+}
+
+bool NumberList(const json& v, size_t minCount, size_t maxCount, float* out) {
+  if (!v.is_array() || v.size() < minCount || v.size() > maxCount) return false;
+  for (size_t i = 0; i < v.size(); ++i) {
+    if (!v[i].is_number()) return false;
+    out[i] = v[i].get<float>();
+  }
+  return true;
+}
+
+bool AssignObject(GameObject* found, void* target) {
+  *static_cast<GameObject**>(target) = found;
+  return true;
+}
+
+bool AssignTransform(GameObject* found, void* target) {
+  *static_cast<Transform**>(target) = found->transform();
+  return true;
+}
+
+bool AssignHandle(GameObject* found, void* target) {
+  *static_cast<Handle<GameObject>*>(target) = found;
+  return true;
+}
+}  // namespace
+
+FieldReader::FieldReader(const json* fields, std::string where, const void* scope, std::vector<FieldFixup>* fixups)
+    : fields_(fields), where_(std::move(where)), scope_(scope), fixups_(fixups) {}
+
+bool FieldReader::Has(const char* name) const { return fields_ && fields_->is_object() && fields_->contains(name); }
+
+const json* FieldReader::Field(const char* name) {
+  if (!fields_ || !fields_->is_object()) return nullptr;
+  auto it = fields_->find(name);
+  if (it == fields_->end()) return nullptr;
+  used_.insert(name);
+  return &*it;
+}
+
+std::string FieldReader::Where(const char* name) const { return where_ + " field " + name; }
+
+void FieldReader::Fail(const char* name, const std::string& message) {
+  failed_ = true;
+  Log::Error(Where(name) + ": " + message);
+}
+
+void FieldReader::WarnUnused() const {
+  if (!fields_ || !fields_->is_object()) return;
+  for (const auto& [key, value] : fields_->items()) {
+    if (!used_.count(key) && !key.starts_with("_")) Log::Warning(where_ + ": field " + key + " is not used");
+  }
+}
+
+bool FieldReader::Read(const char* name, float& out) {
+  const json* v = Field(name);
+  if (!v) return false;
+  if (!v->is_number()) {
+    Fail(name, "expected a number");
+    return false;
+  }
+  out = v->get<float>();
+  return true;
+}
+
+bool FieldReader::Read(const char* name, int& out) {
+  const json* v = Field(name);
+  if (!v) return false;
+  if (!v->is_number_integer()) {
+    Fail(name, "expected a whole number");
+    return false;
+  }
+  if (!FitsInt(*v)) {
+    Fail(name, "number out of range");
+    return false;
+  }
+  out = static_cast<int>(v->get<long long>());
+  return true;
+}
+
+bool FieldReader::Read(const char* name, bool& out) {
+  const json* v = Field(name);
+  if (!v) return false;
+  if (!v->is_boolean()) {
+    Fail(name, "expected true or false");
+    return false;
+  }
+  out = v->get<bool>();
+  return true;
+}
+
+bool FieldReader::Read(const char* name, std::string& out) {
+  const json* v = Field(name);
+  if (!v) return false;
+  if (!v->is_string()) {
+    Fail(name, "expected a string");
+    return false;
+  }
+  out = v->get<std::string>();
+  return true;
+}
+
+bool FieldReader::Read(const char* name, Vector2& out) {
+  const json* v = Field(name);
+  if (!v) return false;
+  float f[2];
+  if (!NumberList(*v, 2, 2, f)) {
+    Fail(name, "expected a list of 2 numbers");
+    return false;
+  }
+  out = {f[0], f[1]};
+  return true;
+}
+
+bool FieldReader::Read(const char* name, Vector3& out) {
+  const json* v = Field(name);
+  if (!v) return false;
+  float f[3];
+  if (!NumberList(*v, 3, 3, f)) {
+    Fail(name, "expected a list of 3 numbers");
+    return false;
+  }
+  out = {f[0], f[1], f[2]};
+  return true;
+}
+
+bool FieldReader::Read(const char* name, Color& out) {
+  const json* v = Field(name);
+  if (!v) return false;
+  float f[4] = {0, 0, 0, 1};
+  if (!NumberList(*v, 3, 4, f)) {
+    Fail(name, "expected a colour [r, g, b] or [r, g, b, a]");
+    return false;
+  }
+  out = {f[0], f[1], f[2], f[3]};
+  return true;
+}
+
+bool FieldReader::Read(const char* name, std::vector<std::string>& out) {
+  const json* v = Field(name);
+  if (!v) return false;
+  bool ok = v->is_array();
+  if (ok) {
+    for (const auto& item : *v) ok = ok && item.is_string();
+  }
+  if (!ok) {
+    Fail(name, "expected a list of strings");
+    return false;
+  }
+  out.clear();
+  for (const auto& item : *v) out.push_back(item.get<std::string>());
+  return true;
+}
+
+bool FieldReader::Read(const char* name, std::vector<float>& out) {
+  const json* v = Field(name);
+  if (!v) return false;
+  bool ok = v->is_array();
+  if (ok) {
+    for (const auto& item : *v) ok = ok && item.is_number();
+  }
+  if (!ok) {
+    Fail(name, "expected a list of numbers");
+    return false;
+  }
+  out.clear();
+  for (const auto& item : *v) out.push_back(item.get<float>());
+  return true;
+}
+
+bool FieldReader::Read(const char* name, std::vector<int>& out) {
+  const json* v = Field(name);
+  if (!v) return false;
+  bool ok = v->is_array();
+  if (ok) {
+    for (const auto& item : *v) {
+      ok = ok && FitsInt(item);
+    }
+  }
+  if (!ok) {
+    Fail(name, "expected a list of whole numbers");
+    return false;
+  }
+  out.clear();
+  for (const auto& item : *v) out.push_back(static_cast<int>(item.get<long long>()));
+  return true;
+}
+
+bool FieldReader::Read(const char* name, HandlerRef& out) {
+  const json* v = Field(name);
+  if (!v) return false;
+  if (v->is_string()) {
+    out = {v->get<std::string>(), {}};
+    return true;
+  }
+  if (v->is_object() && v->contains("handler") && (*v)["handler"].is_string()) {
+    HandlerRef ref{(*v)["handler"].get<std::string>(), {}};
+    for (const auto& [key, item] : v->items()) {
+      if (key == "handler") continue;
+      if (key != "argument") {
+        Fail(name, "unknown key " + key + " in a handler binding");
+        return false;
+      }
+      if (item.is_string()) {
+        ref.argument = item.get<std::string>();
+      } else if (item.is_number() || item.is_boolean()) {
+        ref.argument = item.dump();
+      } else {
+        Fail(name, "the argument must be a string, a number or true/false");
+        return false;
+      }
+    }
+    out = std::move(ref);
+    return true;
+  }
+  Fail(name, "expected a handler name or {\"handler\": name, \"argument\": text}");
+  return false;
+}
+
+bool FieldReader::ReadTemplateKey(const char* name, std::string& key) {
+  const json* v = Field(name);
+  if (!v) return false;
+  if (!v->is_string()) {
+    Fail(name, "expected a template key");
+    return false;
+  }
+  std::string k = v->get<std::string>();
+  if (!Resources::Exists(k)) {
+    Fail(name, "template " + k + " does not exist");
+    return false;
+  }
+  key = std::move(k);
+  return true;
+}
+
+bool FieldReader::TakePath(const char* name, const json& value, std::string& path) {
+  if (value.is_null()) return true;
+  if (!value.is_string()) {
+    Fail(name, "expected a path to an object");
+    return false;
+  }
+  path = value.get<std::string>();
+  return true;
+}
+
+void FieldReader::Queue(const char* name, std::string path, std::string wanted, void* target,
+                        bool (*assign)(GameObject*, void*)) {
+  if (!fixups_) return;
+  fixups_->push_back(FieldFixup{scope_, std::move(path), Where(name), std::move(wanted), target, assign});
+}
+
+bool FieldReader::Read(const char* name, GameObject*& out) {
+  const json* v = Field(name);
+  if (!v) return false;
+  std::string path;
+  if (!TakePath(name, *v, path)) return false;
+  if (v->is_null()) {
+    out = nullptr;
+    return true;
+  }
+  Queue(name, std::move(path), {}, &out, &AssignObject);
+  return true;
+}
+
+bool FieldReader::Read(const char* name, Transform*& out) {
+  const json* v = Field(name);
+  if (!v) return false;
+  std::string path;
+  if (!TakePath(name, *v, path)) return false;
+  if (v->is_null()) {
+    out = nullptr;
+    return true;
+  }
+  Queue(name, std::move(path), {}, &out, &AssignTransform);
+  return true;
+}
+
+bool FieldReader::Read(const char* name, Handle<GameObject>& out) {
+  const json* v = Field(name);
+  if (!v) return false;
+  std::string path;
+  if (!TakePath(name, *v, path)) return false;
+  if (v->is_null()) {
+    out = nullptr;
+    return true;
+  }
+  Queue(name, std::move(path), {}, &out, &AssignHandle);
+  return true;
+}
+
+bool FieldReader::Read(const char* name, std::vector<GameObject*>& out) {
+  return ReadList(name, out, {}, &AssignObject);
+}
+
+bool FieldReader::Read(const char* name, std::vector<Transform*>& out) {
+  return ReadList(name, out, {}, &AssignTransform);
+}
+
+}  // namespace platform

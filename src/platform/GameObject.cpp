@@ -1,0 +1,128 @@
+#include "platform/GameObject.h"
+
+#include "platform/Log.h"
+#include "platform/Scene.h"
+
+namespace platform {
+
+GameObject::GameObject(std::string name) : name_(std::move(name)), transform_(this) {}
+
+GameObject::~GameObject() {
+  // Children and components go with the object; the scene already ran
+  // their steps (or never started them).
+  children_.clear();
+  components_.clear();
+}
+
+GameObject* GameObject::Create(std::string name, Transform* parent) {
+  Scene* scene = Scene::Active();
+  if (!scene) {
+    Log::Error("GameObject " + name + ": no scene to create it in");
+    return nullptr;
+  }
+  return scene->CreateObject(std::move(name), parent);
+}
+
+GameObject* GameObject::Find(std::string_view nameOrPath) {
+  Scene* scene = Scene::Active();
+  return scene ? scene->Find(nameOrPath) : nullptr;
+}
+
+GameObject* GameObject::FindWithTag(std::string_view tag) {
+  Scene* scene = Scene::Active();
+  return scene ? scene->FindWithTag(tag) : nullptr;
+}
+
+std::vector<GameObject*> GameObject::FindGameObjectsWithTag(std::string_view tag) {
+  std::vector<GameObject*> out;
+  FindGameObjectsWithTag(tag, out);
+  return out;
+}
+
+void GameObject::FindGameObjectsWithTag(std::string_view tag, std::vector<GameObject*>& out) {
+  out.clear();
+  if (Scene* scene = Scene::Active()) scene->FindAllWithTag(tag, out);
+}
+
+void GameObject::SetActive(bool active) {
+  if (activeSelf_ == active) return;
+  activeSelf_ = active;
+  if (scene_ && !dying_) scene_->HierarchyChanged(this);
+}
+
+bool GameObject::IsDestroyed() const {
+  for (const GameObject* o = this; o; o = o->parent_) {
+    if (!Scene::Alive(o) || o->dying_ || o->DestroyRequested()) return true;
+  }
+  return false;
+}
+
+Component* GameObject::GetComponentAt(int index) const {
+  if (index < 0 || index >= ComponentCount()) return nullptr;
+  return components_[static_cast<size_t>(index)].get();
+}
+
+Component* GameObject::Attach(std::unique_ptr<Component> component) {
+  Component* c = component.get();
+  c->gameObject_ = this;
+  if (!Scene::Alive(this)) {
+    Log::Error("AddComponent " + c->TypeName() + ": the object " + name_ + " was destroyed");
+    return nullptr;
+  }
+  components_.push_back(std::move(component));
+  if (!scene_) return c;  // a tree still being built: its steps run when it joins
+  Handle<Component> added = c;
+  {
+    Scene::CallbackScope scope(*scene_);
+    scene_->Register(c);
+    scene_->SyncComponent(c);
+  }
+  // Null when its Awake removed it (or its object) at once.
+  return added.Get();
+}
+
+void GameObject::SendCollision(ContactEvent event, const Collision2D& collision) {
+  if (!scene_ || !activeInHierarchy_) return;
+  Scene::CallbackScope scope(*scene_);
+  for (size_t i = 0; i < components_.size();) {
+    Component* c = components_[i].get();
+    if (c->enableDelivered_) {
+      switch (event) {
+        case ContactEvent::Enter:
+          Scene::Call(c, "OnCollisionEnter2D", [&] { c->OnCollisionEnter2D(collision); });
+          break;
+        case ContactEvent::Stay:
+          Scene::Call(c, "OnCollisionStay2D", [&] { c->OnCollisionStay2D(collision); });
+          break;
+        case ContactEvent::Exit:
+          Scene::Call(c, "OnCollisionExit2D", [&] { c->OnCollisionExit2D(collision); });
+          break;
+      }
+    }
+    if (i < components_.size() && components_[i].get() == c) ++i;
+  }
+}
+
+void GameObject::SendTrigger(ContactEvent event, GameObject& other) {
+  if (!scene_ || !activeInHierarchy_) return;
+  Scene::CallbackScope scope(*scene_);
+  for (size_t i = 0; i < components_.size();) {
+    Component* c = components_[i].get();
+    if (c->enableDelivered_) {
+      switch (event) {
+        case ContactEvent::Enter:
+          Scene::Call(c, "OnTriggerEnter2D", [&] { c->OnTriggerEnter2D(other); });
+          break;
+        case ContactEvent::Stay:
+          Scene::Call(c, "OnTriggerStay2D", [&] { c->OnTriggerStay2D(other); });
+          break;
+        case ContactEvent::Exit:
+          Scene::Call(c, "OnTriggerExit2D", [&] { c->OnTriggerExit2D(other); });
+          break;
+      }
+    }
+    if (i < components_.size() && components_[i].get() == c) ++i;
+  }
+}
+
+}  // namespace platform
