@@ -3,10 +3,21 @@
 #include "core/GameSettingService.h"
 #include "core/TranslationManager.h"
 #include "platform/ComponentRegistry.h"
+#include "platform/render/Camera.h"
+#include "platform/render/Light.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/ParticleSystem.h"
+#include "platform/render/TrailRenderer.h"
 
 namespace Torvelle {
 
 void RegisterGameComponents() {
+  using platform::ComponentRegistry;
+  ComponentRegistry::Register<platform::Camera>("Camera");
+  ComponentRegistry::Register<platform::Light>("Light");
+  ComponentRegistry::Register<platform::MeshRenderer>("MeshRenderer");
+  ComponentRegistry::Register<platform::ParticleSystem>("ParticleSystem");
+  ComponentRegistry::Register<platform::TrailRenderer>("TrailRenderer");
   RorOdoz::GameSettingService::RegisterComponent();
   RorOdoz::TranslationManager::RegisterComponent();
 }

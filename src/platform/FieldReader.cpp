@@ -55,6 +55,8 @@ const json* FieldReader::Field(const char* name) {
   return &*it;
 }
 
+const json* FieldReader::Raw(const char* name) { return Field(name); }
+
 std::string FieldReader::Where(const char* name) const { return where_ + " field " + name; }
 
 void FieldReader::Fail(const char* name, const std::string& message) {

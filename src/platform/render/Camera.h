@@ -1,0 +1,30 @@
+#pragma once
+// A perspective camera. It looks along its object's forward axis (+z local);
+// x is right and y up in its view. Screen points are pixels with the origin
+// at the bottom-left corner; their z is the distance in front of the camera.
+#include "platform/Component.h"
+#include "platform/Math.h"
+
+namespace platform {
+
+class Camera : public Component {
+ public:
+  float fieldOfView = 60.0f;  // vertical, degrees
+  float nearClipPlane = 0.3f;
+  float farClipPlane = 1000.0f;
+
+  // The first enabled camera on an active object (the scene's main camera).
+  static Camera* Main();
+
+  Vector3 WorldToScreenPoint(const Vector3& world) const;
+  // The world point at a screen point, `z` units in front of the camera.
+  Vector3 ScreenToWorldPoint(const Vector3& screen) const;
+  float Aspect() const;
+  // Projection × view, for the renderer (OpenGL clip space, right-handed
+  // clip z from -1 near to 1 far).
+  Matrix4x4 ViewProjection() const;
+
+  void ReadFields(FieldReader& f) override;
+};
+
+}  // namespace platform
