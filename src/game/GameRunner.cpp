@@ -3,6 +3,12 @@
 #include <fstream>
 #include <iostream>
 
+#include "data/BallModel.h"
+#include "data/LoginBonusModel.h"
+#include "data/RequireData.h"
+#include "data/StageModel.h"
+#include "data/StageTypeModel.h"
+#include "data/ThemeModel.h"
 #include "game/FoundationState.h"
 #include "game/GameComponents.h"
 #include "platform/AudioMixer.h"
@@ -32,6 +38,23 @@ bool WriteDump(const std::string& file) {
     return false;
   }
   return true;
+}
+
+// The five data files are required content: check them before anything
+// starts, so a missing or broken one stops the game with a message naming
+// it instead of failing later in the middle of a stage.
+bool RequiredDataPresent() {
+  AllBallsModel balls;
+  GameModel stages;
+  StageTypesModel stageTypes;
+  ThemeModel themes;
+  LoginBonusModel bonus;
+  bool ok = RequireData("Data/balls", balls);
+  ok = RequireData("Data/stages", stages) && ok;
+  ok = RequireData("Data/stageTypes", stageTypes) && ok;
+  ok = RequireData("Data/themes", themes) && ok;
+  ok = RequireData("Data/loginBonus", bonus) && ok;
+  return ok;
 }
 
 int RunHeadless(platform::Engine& engine, const platform::CommandLine& options) {
@@ -101,6 +124,10 @@ int RunGame(const std::vector<std::string>& args) {
     headless = true;
   }
 
+  if (!RequiredDataPresent()) {
+    Log::Error("[Torvelle] The game cannot start: a required data file is missing or broken (see the lines above)");
+    return 1;
+  }
   if (!platform::SceneLoader::LoadNow(kFirstScene)) {
     Log::Error(std::string("[Torvelle] The game cannot start: the scene ") + kFirstScene +
                " is missing or broken (see the lines above)");

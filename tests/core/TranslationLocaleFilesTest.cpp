@@ -119,7 +119,7 @@ TEST(LocaleFiles, OnlyCountAndNumberTextsTakeAnArgument) {
     }
   }
   EXPECT_EQ(withArgument, (std::set<std::string>{"HomeCurrentStage", "PlayerRankText", "CompleteClear", "LoginBonusDay",
-                                                 "ThemeUnlockStageClear", "ThemeUnlockLoginBonus"}));
+                                                 "ThemeUnlockStageClear"}));
 }
 
 TEST(LocaleFiles, DocumentedKeysAndFileKeysAgree) {
