@@ -155,54 +155,46 @@ bool FieldReader::Read(const char* name, Color& out) {
   return true;
 }
 
+namespace {
+// A JSON list whose every item passes `accepts`, converted item by item.
+template <class T, class Accepts, class Convert>
+bool ConvertList(const json* v, std::vector<T>& out, Accepts accepts, Convert convert) {
+  if (!v->is_array()) return false;
+  for (const auto& item : *v) {
+    if (!accepts(item)) return false;
+  }
+  out.clear();
+  for (const auto& item : *v) out.push_back(convert(item));
+  return true;
+}
+}  // namespace
+
 bool FieldReader::Read(const char* name, std::vector<std::string>& out) {
   const json* v = Field(name);
   if (!v) return false;
-  bool ok = v->is_array();
-  if (ok) {
-    for (const auto& item : *v) ok = ok && item.is_string();
-  }
-  if (!ok) {
-    Fail(name, "expected a list of strings");
-    return false;
-  }
-  out.clear();
-  for (const auto& item : *v) out.push_back(item.get<std::string>());
-  return true;
+  if (ConvertList(v, out, [](const json& i) { return i.is_string(); }, [](const json& i) { return i.get<std::string>(); }))
+    return true;
+  Fail(name, "expected a list of strings");
+  return false;
 }
 
 bool FieldReader::Read(const char* name, std::vector<float>& out) {
   const json* v = Field(name);
   if (!v) return false;
-  bool ok = v->is_array();
-  if (ok) {
-    for (const auto& item : *v) ok = ok && item.is_number();
-  }
-  if (!ok) {
-    Fail(name, "expected a list of numbers");
-    return false;
-  }
-  out.clear();
-  for (const auto& item : *v) out.push_back(item.get<float>());
-  return true;
+  if (ConvertList(v, out, [](const json& i) { return i.is_number(); }, [](const json& i) { return i.get<float>(); }))
+    return true;
+  Fail(name, "expected a list of numbers");
+  return false;
 }
 
 bool FieldReader::Read(const char* name, std::vector<int>& out) {
   const json* v = Field(name);
   if (!v) return false;
-  bool ok = v->is_array();
-  if (ok) {
-    for (const auto& item : *v) {
-      ok = ok && FitsInt(item);
-    }
-  }
-  if (!ok) {
-    Fail(name, "expected a list of whole numbers");
-    return false;
-  }
-  out.clear();
-  for (const auto& item : *v) out.push_back(static_cast<int>(item.get<long long>()));
-  return true;
+  if (ConvertList(v, out, [](const json& i) { return FitsInt(i); },
+               [](const json& i) { return static_cast<int>(i.get<long long>()); }))
+    return true;
+  Fail(name, "expected a list of whole numbers");
+  return false;
 }
 
 bool FieldReader::Read(const char* name, HandlerRef& out) {

@@ -2,6 +2,8 @@
 // writer emits the standard writer's bytes, damaged files fail cleanly.
 #include <gtest/gtest.h>
 
+#include "support/ScopedDataFolder.h"
+
 #include <cctype>
 #include <filesystem>
 #include <fstream>
@@ -265,19 +267,8 @@ TEST(BinaryFormat, DamagedFilesFailWithTheirReason) {
 // Through the settings facade: each damaged file is logged and answers nothing.
 class BinaryFormatFile : public testing::Test {
  protected:
-  void SetUp() override {
-    saved_ = platform::DataFolder::Path();
-    dir_ = saved_ / ("nrbf-" + std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
-    fs::remove_all(dir_);
-    platform::DataFolder::Set(dir_);
-  }
-  void TearDown() override {
-    platform::DataFolder::Set(saved_);
-    std::error_code ec;
-    fs::remove_all(dir_, ec);
-  }
-  fs::path saved_;
-  fs::path dir_;
+  ScopedDataFolder folder_{"nrbf"};
+  const fs::path& dir_ = folder_.Path();
 };
 
 TEST_F(BinaryFormatFile, DamagedSaveFilesAreLoggedAndAnswerNothing) {

@@ -2,6 +2,8 @@
 // file into the mixers, the setters and when they save, the single instance.
 #include <gtest/gtest.h>
 
+#include "support/ScopedDataFolder.h"
+
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -31,17 +33,6 @@ const std::string kTag = "-[RORODOZ] Settings Service: ";
 
 class GameSettingServiceTest : public testing::Test {
  protected:
-  void SetUp() override {
-    saved_ = platform::DataFolder::Path();
-    dir_ = saved_ / ("service-" + std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
-    fs::remove_all(dir_);
-    platform::DataFolder::Set(dir_);
-  }
-  void TearDown() override {
-    platform::DataFolder::Set(saved_);
-    std::error_code ec;
-    fs::remove_all(dir_, ec);
-  }
   void Wire(GameSettingService& s) {
     s.musicMixer = &music_;
     s.sfxMixer = &sfx_;
@@ -58,8 +49,8 @@ class GameSettingServiceTest : public testing::Test {
   }
   KivGameSettings Saved() { return *Settings::LoadObjectFromFile<KivGameSettings>("GameSettings.kivf"); }
 
-  fs::path saved_;
-  fs::path dir_;
+  ScopedDataFolder folder_{"service"};
+  const fs::path& dir_ = folder_.Path();
   RecordingAudioMixer music_;
   RecordingAudioMixer sfx_;
 };

@@ -2,6 +2,8 @@
 // missing file, a file of another shape, a save that cannot complete.
 #include <gtest/gtest.h>
 
+#include "support/ScopedDataFolder.h"
+
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -22,24 +24,13 @@ namespace {
 
 class SettingsSaveFile : public testing::Test {
  protected:
-  void SetUp() override {
-    saved_ = platform::DataFolder::Path();
-    dir_ = saved_ / ("files-" + std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
-    fs::remove_all(dir_);
-    platform::DataFolder::Set(dir_);
-  }
-  void TearDown() override {
-    platform::DataFolder::Set(saved_);
-    std::error_code ec;
-    fs::remove_all(dir_, ec);
-  }
   std::string Bytes(const std::string& name) {
     std::string out;
     platform::Files::ReadAll(dir_ / name, &out, nullptr);
     return out;
   }
-  fs::path saved_;
-  fs::path dir_;
+  ScopedDataFolder folder_{"files"};
+  const fs::path& dir_ = folder_.Path();
 };
 
 TEST_F(SettingsSaveFile, MissingFileAnswersNothingSilently) {
