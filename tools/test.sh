@@ -1,25 +1,20 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds and runs every test: the debug build, the
-# same tests under AddressSanitizer + UndefinedBehaviorSanitizer, and a short
-# run of each fuzz target.
+# Installs what is missing, builds and runs every test.
+# One clang build serves both the tests and the fuzz targets: the tests run
+# under AddressSanitizer + UndefinedBehaviorSanitizer, then each fuzz target
+# runs a short while from its seeds. (Day-to-day builds use the gcc presets
+# debug/release; CI keeps to one build so it stays quick on small machines.)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash tools/setup-deps.sh
 jobs=$(nproc)
 
-echo "== debug build and tests"
-cmake --preset debug >/dev/null
-cmake --build --preset debug -j "$jobs"
-ctest --preset debug -j "$jobs"
+echo "== build (clang, sanitizers, fuzz targets)"
+cmake --preset ci >/dev/null
+cmake --build --preset ci -j "$jobs"
 
-echo "== sanitizer build and tests"
-cmake --preset asan >/dev/null
-cmake --build --preset asan -j "$jobs"
-ctest --preset asan -j "$jobs"
+echo "== tests"
+ctest --preset ci -j "$jobs"
 
-if [ -f fuzz/CMakeLists.txt ]; then
-  echo "== fuzz targets (short runs)"
-  cmake --preset fuzz >/dev/null
-  cmake --build --preset fuzz -j "$jobs"
-  bash fuzz/run-all.sh build/fuzz "${FUZZ_SECONDS:-20}"
-fi
+echo "== fuzz targets (short runs)"
+bash fuzz/run-all.sh build/ci "${FUZZ_SECONDS:-20}"
