@@ -24,6 +24,12 @@ void* Allocate(std::size_t n) {
 }
 }  // namespace
 
+// The replacement pair below hands malloc'd memory to free, which gcc's
+// inliner mistakes for a mismatch.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+#endif
+
 void* operator new(std::size_t n) {
   if (void* p = Allocate(n)) return p;
   throw std::bad_alloc();
