@@ -1,24 +1,25 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds and runs every test.
-# One clang build serves both the tests and the fuzz targets: the tests run
-# under AddressSanitizer + UndefinedBehaviorSanitizer, then each fuzz target
-# runs a short while from its seeds. Last, the gcc release build that
-# tools/play.sh makes (the game and the benchmarks) must build too.
+#  1. the gcc release build that tools/play.sh makes (the game, the benchmarks);
+#  2. one clang build for the tests and the fuzz targets, with AddressSanitizer
+#     and UndefinedBehaviorSanitizer;
+#  3. each fuzz target a short while from its seeds;
+#  4. every test (CTest's summary closes the output).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash tools/setup-deps.sh
 jobs=$(nproc)
 
-echo "== build (clang, sanitizers, fuzz targets)"
+echo "== release build (gcc, as tools/play.sh builds it)"
+cmake --preset release >/dev/null
+cmake --build --preset release -j "$jobs"
+
+echo "== test build (clang, sanitizers, fuzz targets)"
 cmake --preset ci >/dev/null
 cmake --build --preset ci -j "$jobs"
-
-echo "== tests"
-ctest --preset ci -j "$jobs"
 
 echo "== fuzz targets (short runs)"
 bash fuzz/run-all.sh build/ci "${FUZZ_SECONDS:-20}"
 
-echo "== release build (gcc, as tools/play.sh builds it)"
-cmake --preset release >/dev/null
-cmake --build --preset release -j "$jobs"
+echo "== tests"
+ctest --preset ci -j "$jobs"
