@@ -3,6 +3,7 @@
 #include <fstream>
 #include <iostream>
 
+#include "analytics/OutsideServices.h"
 #include "game/FoundationState.h"
 #include "game/GameComponents.h"
 #include "platform/AudioMixer.h"
@@ -93,6 +94,9 @@ int RunGame(const std::vector<std::string>& args) {
   RegisterGameComponents();
   platform::Engine engine;
   RegisterFoundationState();
+  // Ads, analytics, notifications and haptics backends, the "ads" command and
+  // the state keys "events", "ads" and "notifications".
+  OutsideServices outsideServices(options.openedFromNotification);
 
   bool headless = options.headless;
   if (!headless) {
