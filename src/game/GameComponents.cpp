@@ -1,8 +1,11 @@
 #include "game/GameComponents.h"
 
+#include "ads/IronSourceService.h"
+#include "analytics/TenjinService.h"
 #include "core/GameSettingService.h"
 #include "core/TranslationManager.h"
 #include "platform/ComponentRegistry.h"
+#include "platform/notifications/GameNotificationsManager.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Light.h"
 #include "platform/render/MeshRenderer.h"
@@ -20,6 +23,9 @@ void RegisterGameComponents() {
   ComponentRegistry::Register<platform::TrailRenderer>("TrailRenderer");
   RorOdoz::GameSettingService::RegisterComponent();
   RorOdoz::TranslationManager::RegisterComponent();
+  RorOdoz::IronSourceService::RegisterComponent();
+  RorOdoz::TenjinService::RegisterComponent();
+  platform::GameNotificationsManager::RegisterComponent();
 }
 
 }  // namespace Torvelle

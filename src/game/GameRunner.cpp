@@ -3,6 +3,7 @@
 #include <fstream>
 #include <iostream>
 
+#include "analytics/OutsideServices.h"
 #include "data/BallModel.h"
 #include "data/LoginBonusModel.h"
 #include "data/RequireData.h"
@@ -116,6 +117,9 @@ int RunGame(const std::vector<std::string>& args) {
   RegisterGameComponents();
   platform::Engine engine;
   RegisterFoundationState();
+  // Ads, analytics, notifications and haptics backends, the "ads" command and
+  // the state keys "events", "ads" and "notifications".
+  OutsideServices outsideServices(options.openedFromNotification);
 
   bool headless = options.headless;
   if (!headless) {

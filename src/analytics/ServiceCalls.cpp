@@ -1,0 +1,138 @@
+#include "analytics/ServiceCalls.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <fstream>
+
+#include "core/TextFormat.h"
+#include "platform/Log.h"
+
+namespace platform {
+namespace {
+
+struct Record {
+  std::vector<ServiceCall> calls;
+  std::filesystem::path file;
+  bool fileFailed = false;
+};
+Record& R() {
+  static Record r;
+  return r;
+}
+
+void Append(const ServiceCall& call) {
+  Record& r = R();
+  if (r.file.empty() || r.fileFailed) return;
+  std::ofstream out(r.file, std::ios::app | std::ios::binary);
+  if (out) out << call.ToJson().dump() << "\n";
+  if (!out) {
+    r.fileFailed = true;
+    Log::Error("[Torvelle] Service calls: cannot append to " + r.file.string() + "; the calls are kept in memory only");
+  }
+}
+
+}  // namespace
+
+const char* ParamValue::TypeName() const {
+  switch (value_.index()) {
+    case 0: return "int";
+    case 1: return "long";
+    case 2: return "float";
+    case 3: return "bool";
+    default: return "string";
+  }
+}
+
+nlohmann::json ParamValue::ToJson() const {
+  // A float is written with the digits it has (0.1f as 0.1, not 0.10000000149011612).
+  if (IsFloat()) {
+    float v = AsFloat();
+    if (!std::isfinite(v)) return nullptr;
+    return std::strtod(RorOdoz::TextFormat::FloatText(v, "en").c_str(), nullptr);
+  }
+  return std::visit([](const auto& v) { return nlohmann::json(v); }, value_);
+}
+
+std::string ParamValue::Text() const {
+  switch (value_.index()) {
+    case 0: return std::to_string(AsInt());
+    case 1: return std::to_string(AsLong());
+    case 2: return RorOdoz::TextFormat::FloatText(AsFloat());
+    case 3: return RorOdoz::TextFormat::BoolText(AsBool());
+    default: return AsString();
+  }
+}
+
+Params::Params(std::initializer_list<Entry> entries) {
+  for (const Entry& e : entries) Set(e.first, e.second);
+}
+
+void Params::Set(const std::string& key, ParamValue value) {
+  for (Entry& e : entries_) {
+    if (e.first == key) {
+      e.second = std::move(value);
+      return;
+    }
+  }
+  entries_.emplace_back(key, std::move(value));
+}
+
+const ParamValue* Params::Find(const std::string& key) const {
+  for (const Entry& e : entries_) {
+    if (e.first == key) return &e.second;
+  }
+  return nullptr;
+}
+
+nlohmann::ordered_json Params::ToJson() const {
+  nlohmann::ordered_json out = nlohmann::ordered_json::object();
+  for (const Entry& e : entries_) out[e.first] = e.second.ToJson();
+  return out;
+}
+
+nlohmann::ordered_json Params::TypesJson() const {
+  nlohmann::ordered_json out = nlohmann::ordered_json::object();
+  for (const Entry& e : entries_) out[e.first] = e.second.TypeName();
+  return out;
+}
+
+nlohmann::ordered_json ServiceCall::ToJson() const {
+  nlohmann::ordered_json out;
+  out["service"] = service;
+  out["name"] = name;
+  if (!kind.empty()) out["kind"] = kind;
+  out["params"] = params.ToJson();
+  out["types"] = params.TypesJson();
+  return out;
+}
+
+void ServiceCalls::Record(std::string service, std::string name, Params params, std::string kind) {
+  R().calls.push_back({std::move(service), std::move(name), std::move(params), std::move(kind)});
+  Append(R().calls.back());
+}
+
+const std::vector<ServiceCall>& ServiceCalls::All() { return R().calls; }
+
+std::vector<ServiceCall> ServiceCalls::Of(const std::string& service) {
+  std::vector<ServiceCall> out;
+  for (const ServiceCall& c : R().calls) {
+    if (c.service == service) out.push_back(c);
+  }
+  return out;
+}
+
+void ServiceCalls::Clear() { R().calls.clear(); }
+
+nlohmann::json ServiceCalls::ToJson() {
+  nlohmann::json out = nlohmann::json::array();
+  // ordered_json keeps each record's key order in the dump text.
+  for (const ServiceCall& c : R().calls) out.push_back(nlohmann::json::parse(c.ToJson().dump()));
+  return out;
+}
+
+void ServiceCalls::SetFile(const std::filesystem::path& path) {
+  R().file = path;
+  R().fileFailed = false;
+}
+
+}  // namespace platform
