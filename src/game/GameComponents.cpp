@@ -1,5 +1,6 @@
 #include "game/GameComponents.h"
 
+#include "arena/ArenaComponents.h"
 #include "core/GameSettingService.h"
 #include "core/TranslationManager.h"
 #include "platform/ComponentRegistry.h"
@@ -7,7 +8,10 @@
 #include "platform/render/Light.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/ParticleSystem.h"
+#include "platform/physics/Collider2D.h"
+#include "platform/physics/Rigidbody2D.h"
 #include "platform/render/TrailRenderer.h"
+#include "progression/ProgressionComponents.h"
 
 namespace Torvelle {
 
@@ -18,8 +22,12 @@ void RegisterGameComponents() {
   ComponentRegistry::Register<platform::MeshRenderer>("MeshRenderer");
   ComponentRegistry::Register<platform::ParticleSystem>("ParticleSystem");
   ComponentRegistry::Register<platform::TrailRenderer>("TrailRenderer");
+  ComponentRegistry::Register<platform::Rigidbody2D>("Rigidbody2D");
+  ComponentRegistry::Register<platform::CircleCollider2D>("CircleCollider2D");
   RorOdoz::GameSettingService::RegisterComponent();
   RorOdoz::TranslationManager::RegisterComponent();
+  RegisterProgressionComponents();
+  RegisterArenaComponents();
 }
 
 }  // namespace Torvelle

@@ -17,6 +17,7 @@
 #include "platform/SceneLoader.h"
 #include "platform/automation/GameState.h"
 #include "platform/headless/HeadlessBackend.h"
+#include "platform/physics/PhysicsWorld.h"
 
 namespace Torvelle {
 namespace {
@@ -91,7 +92,10 @@ int RunGame(const std::vector<std::string>& args) {
   platform::AudioMixers::Register("Sfx", &sfxMixer);
 
   RegisterGameComponents();
+  // Declared before the engine so that it outlives the engine's Shutdown.
+  platform::PhysicsWorld physicsWorld;
   platform::Engine engine;
+  engine.SetPhysics(&physicsWorld);
   RegisterFoundationState();
 
   bool headless = options.headless;
