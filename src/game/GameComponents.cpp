@@ -2,6 +2,7 @@
 
 #include "ads/IronSourceService.h"
 #include "analytics/TenjinService.h"
+#include "arena/ArenaComponents.h"
 #include "core/GameSettingService.h"
 #include "core/TranslationManager.h"
 #include "platform/ComponentRegistry.h"
@@ -10,7 +11,10 @@
 #include "platform/render/Light.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/ParticleSystem.h"
+#include "platform/physics/Collider2D.h"
+#include "platform/physics/Rigidbody2D.h"
 #include "platform/render/TrailRenderer.h"
+#include "progression/ProgressionComponents.h"
 
 namespace Torvelle {
 
@@ -21,11 +25,15 @@ void RegisterGameComponents() {
   ComponentRegistry::Register<platform::MeshRenderer>("MeshRenderer");
   ComponentRegistry::Register<platform::ParticleSystem>("ParticleSystem");
   ComponentRegistry::Register<platform::TrailRenderer>("TrailRenderer");
+  ComponentRegistry::Register<platform::Rigidbody2D>("Rigidbody2D");
+  ComponentRegistry::Register<platform::CircleCollider2D>("CircleCollider2D");
   RorOdoz::GameSettingService::RegisterComponent();
   RorOdoz::TranslationManager::RegisterComponent();
   RorOdoz::IronSourceService::RegisterComponent();
   RorOdoz::TenjinService::RegisterComponent();
   platform::GameNotificationsManager::RegisterComponent();
+  RegisterProgressionComponents();
+  RegisterArenaComponents();
 }
 
 }  // namespace Torvelle

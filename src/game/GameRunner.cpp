@@ -24,6 +24,7 @@
 #include "platform/SceneLoader.h"
 #include "platform/automation/GameState.h"
 #include "platform/headless/HeadlessBackend.h"
+#include "platform/physics/PhysicsWorld.h"
 
 namespace Torvelle {
 namespace {
@@ -115,7 +116,10 @@ int RunGame(const std::vector<std::string>& args) {
   platform::AudioMixers::Register("Sfx", &sfxMixer);
 
   RegisterGameComponents();
+  // Declared before the engine so that it outlives the engine's Shutdown.
+  platform::PhysicsWorld physicsWorld;
   platform::Engine engine;
+  engine.SetPhysics(&physicsWorld);
   RegisterFoundationState();
   // Ads, analytics, notifications and haptics backends, the "ads" command and
   // the state keys "events", "ads" and "notifications".

@@ -1,0 +1,86 @@
+#include "arena/ArenaSupport.h"
+
+#include "core/GameSettingService.h"
+#include "platform/FieldReader.h"
+#include "platform/render/MeshRenderer.h"
+
+namespace Torvelle {
+namespace {
+std::map<std::string, int>& SfxCounts() {
+  static std::map<std::string, int> counts;
+  return counts;
+}
+std::map<int, int>& HapticCounts() {
+  static std::map<int, int> counts;
+  return counts;
+}
+}  // namespace
+
+ArenaGameListener* FindArenaGameListener() {
+  platform::GameObject* o = platform::GameObject::Find("GameController");
+  if (!o) return nullptr;
+  for (int i = 0; i < o->ComponentCount(); ++i) {
+    if (auto* l = dynamic_cast<ArenaGameListener*>(o->GetComponentAt(i))) return l;
+  }
+  return nullptr;
+}
+
+bool ArenaFeedback::PlaySfx(const std::string& sourceName) {
+  if (!platform::GameObject::Find(sourceName)) return false;
+  ++SfxCounts()[sourceName];
+  return true;
+}
+
+void ArenaFeedback::Haptic(HapticKind kind) { ++HapticCounts()[static_cast<int>(kind)]; }
+
+bool ArenaFeedback::VibrationOn(const RorOdoz::GameSettingService* settings) {
+  return settings && settings->IsVibrationActive();
+}
+
+int ArenaFeedback::SfxCount(const std::string& sourceName) {
+  auto it = SfxCounts().find(sourceName);
+  return it == SfxCounts().end() ? 0 : it->second;
+}
+
+int ArenaFeedback::HapticCount(HapticKind kind) {
+  auto it = HapticCounts().find(static_cast<int>(kind));
+  return it == HapticCounts().end() ? 0 : it->second;
+}
+
+void ArenaFeedback::ResetCounts() {
+  SfxCounts().clear();
+  HapticCounts().clear();
+}
+
+void FloatingLabel::ReadFields(platform::FieldReader& f) {
+  f.Read("text", text);
+  f.Read("width", width);
+}
+
+float RenderedWidth(const platform::GameObject* object) {
+  if (!object) return 0;
+  auto* mesh = object->GetComponentInChildren<platform::MeshRenderer>(true);
+  if (!mesh) return 0;
+  return mesh->transform()->LossyScale().x;
+}
+
+float CanvasScale() {
+  platform::GameObject* canvas = platform::GameObject::Find("CanvasUI");
+  if (!canvas) return 1.0f;
+  float s = canvas->transform()->LocalScale().x;
+  return s > 0 ? s : 1.0f;
+}
+
+void DestroyChildrenImmediate(platform::GameObject* parent) {
+  if (!parent) return;
+  platform::Transform* t = parent->transform();
+  for (int i = t->ChildCount() - 1; i >= 0; --i) platform::Object::DestroyImmediate(t->GetChild(i)->gameObject());
+}
+
+std::string CoinLabelText(int coins, bool doubled) {
+  std::string s = "+" + std::to_string(coins);
+  if (doubled) s += " x2";
+  return s;
+}
+
+}  // namespace Torvelle

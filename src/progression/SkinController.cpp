@@ -1,0 +1,334 @@
+#include "progression/SkinController.h"
+
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+#include <system_error>
+
+#include "core/Settings.h"
+#include "core/SettingsKeys.h"
+#include "platform/ComponentRegistry.h"
+#include "platform/FieldReader.h"
+#include "platform/Files.h"
+#include "platform/Log.h"
+#include "platform/Random.h"
+#include "platform/Time.h"
+#include "platform/automation/GameState.h"
+#include "progression/LoginBonusController.h"
+#include "progression/ThemeController.h"
+
+namespace Torvelle {
+
+namespace {
+namespace Keys = RorOdoz::SettingsKeys;
+
+bool EqualsIgnoreCase(const std::string& a, const std::string& b) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+           return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+         });
+}
+
+const Skin& DefaultSkin() {
+  static const Skin skin(SkinController::SkinDefaultTheme, SkinController::SkinDefaultAnimal,
+                         SkinController::SkinDefaultFile, true, true, 0, 0, 0, false, "", 0, true);
+  return skin;
+}
+
+std::string IconOf(const std::string& skinFile) {
+  std::string icon = "Textures/UI/BallSkin/";
+  for (char c : skinFile) {
+    if (c == '/')
+      icon += "/Icon";
+    else
+      icon += c;
+  }
+  return icon;
+}
+
+const char* const kAnimals[] = {"ballpanda", "balllion", "ballhedgehog", "ballbee", "ballelephant"};
+
+const ThemeBallsDescription& BallOf(const ThemeBalls& balls, int i) {
+  switch (i) {
+    case 1:
+      return balls.balllion;
+    case 2:
+      return balls.ballhedgehog;
+    case 3:
+      return balls.ballbee;
+    case 4:
+      return balls.ballelephant;
+    default:
+      return balls.ballpanda;
+  }
+}
+}  // namespace
+
+void SkinController::RegisterComponent() { platform::ComponentRegistry::Register<SkinController>("SkinController"); }
+
+void SkinController::ReadFields(platform::FieldReader& f) {
+  f.Read("uiSkinScreen", uiSkinScreen);
+  f.Read("skinCellHeight", skinCellHeight);
+  f.Read("skinCellSpacing", skinCellSpacing);
+  f.Read("skinTopPadding", skinTopPadding);
+}
+
+void SkinController::Awake() {
+  if (uiSkinScreen) {
+    platform::Transform* root = uiSkinScreen->transform()->Find("Root");
+    uiSkinScreenRoot = root ? root->gameObject() : nullptr;
+  }
+  if (uiSkinScreenRoot) {
+    platform::Transform* scroll = uiSkinScreenRoot->transform()->Find("BallSkinScrollView");
+    scrollRect = scroll ? scroll->gameObject() : nullptr;
+  }
+  stateTokens_[0] = platform::GameState::Add("ownedSkins", [this] { return nlohmann::json(buyedSkinList); });
+  stateTokens_[1] = platform::GameState::Add("skin", [this] { return nlohmann::json(currentSkin); });
+  stateTokens_[2] = platform::GameState::Add("skins", [this] {
+    return nlohmann::json{{"owned", buyedSkinCount},
+                          {"total", totalSkinCount},
+                          {"canBuyNewSkin", CanBuyNewSkin()},
+                          {"initialized", initialized_}};
+  });
+}
+
+void SkinController::OnDestroy() {
+  for (int& token : stateTokens_) {
+    if (token >= 0) platform::GameState::Remove(token);
+    token = -1;
+  }
+}
+
+void SkinController::Initialize(ThemeController* themeController_, LoginBonusController* loginBonusController_) {
+  themeController = themeController_;
+  loginBonusController = loginBonusController_;
+  currentSkin = RorOdoz::Settings::LoadString(Keys::currentSkin.name, Keys::currentSkin.defaultValue);
+  platform::Log::Info("-[Torvelle]: Default Skin for Player: " + currentSkin);
+  LoadSkins();
+  LoadBuyedSkins();
+  if (!FindSkin(currentSkin)) {
+    platform::Log::Warning("-[Torvelle]: Skin " + currentSkin + " does not exist; back to the default skin");
+    currentSkin = SkinDefaultFile;
+    RorOdoz::Settings::Save(Keys::currentSkin.name, currentSkin);
+  }
+  totalSkinCount = static_cast<int>(skinList.size());
+  initialized_ = true;
+}
+
+void SkinController::LoadSkins() {
+  skinList.clear();
+  skinList.push_back(DefaultSkin());
+  if (loginBonusController) {
+    for (const LoginBonusItem& item : loginBonusController->GetAllBalls()) {
+      if (FindSkin(item.prefab)) continue;
+      skinList.emplace_back(SkinBonusTheme, SkinDefaultAnimal, item.prefab, item.unlocked, false, item.force,
+                            item.resistance, item.coins, true, item.prefabEffect, item.effectScriptType,
+                            item.defaultTrailEffectEnabled == 1);
+    }
+  } else {
+    platform::Log::Error("-[Torvelle]: Skins: no login bonus controller; the login bonus skins are missing");
+  }
+  if (themeController) {
+    for (const ThemeObject* theme : themeController->GetThemeList()) {
+      const bool selectable = themeController->IsThemeSelectable(*theme);
+      for (int i = 0; i < 5; ++i) {
+        const ThemeBallsDescription& ball = BallOf(theme->themeData.balls, i);
+        skinList.emplace_back(theme->name, kAnimals[i],
+                              themeController->GetPrefabCharacterNameForTheme(kAnimals[i], theme->name, false),
+                              selectable, false, ball.force, ball.resistance, ball.coins, false, "", 0, true);
+      }
+    }
+  } else {
+    platform::Log::Error("-[Torvelle]: Skins: no theme controller; the theme skins are missing");
+  }
+}
+
+void SkinController::LoadBuyedSkins() {
+  std::optional<RorOdoz::StringList> stored =
+      RorOdoz::Settings::LoadObjectFromFile<RorOdoz::StringList>(BuyedSkinsFile);
+  if (stored) {
+    buyedSkinList = std::move(*stored);
+  } else {
+    // An unreadable file is kept aside (never overwritten) before the
+    // default list replaces it, so what it held can still be recovered.
+    const std::filesystem::path path = platform::DataFolder::File(BuyedSkinsFile);
+    std::error_code ec;
+    if (std::filesystem::exists(path, ec)) {
+      const std::filesystem::path aside = platform::DataFolder::File(BuyedSkinsFile + ".unreadable");
+      std::filesystem::copy_file(path, aside, std::filesystem::copy_options::overwrite_existing, ec);
+      platform::Log::Error("-[Torvelle]: Skins: the owned skins file cannot be read; kept as " + aside.string() +
+                           (ec ? " failed: " + ec.message() : std::string()) + "; starting from the default skin");
+    }
+    buyedSkinList = {SkinDefaultFile};
+    SaveBuyedSkins();
+  }
+  if (std::find(buyedSkinList.begin(), buyedSkinList.end(), SkinDefaultFile) == buyedSkinList.end()) {
+    buyedSkinList.push_back(SkinDefaultFile);
+  }
+  for (const std::string& entry : buyedSkinList) {
+    for (Skin& s : skinList) {
+      if (s.skinFile == entry) s.buyed = true;
+    }
+  }
+  buyedSkinCount = static_cast<int>(buyedSkinList.size());
+}
+
+bool SkinController::SaveBuyedSkins() {
+  // On failure the list stays in memory (and the previous file on disk); the
+  // next change writes everything again.
+  if (RorOdoz::Settings::SaveObjectToFile(buyedSkinList, BuyedSkinsFile)) return true;
+  platform::Log::Error("-[Torvelle]: Skins: the owned skins could not be saved; they are kept for the next save");
+  return false;
+}
+
+const Skin* SkinController::FindSkin(const std::string& skinFile) const {
+  for (const Skin& s : skinList) {
+    if (s.skinFile == skinFile) return &s;
+  }
+  return nullptr;
+}
+
+const Skin& SkinController::GetCurrentSkinData() const {
+  const Skin* s = FindSkin(currentSkin);
+  return s ? *s : DefaultSkin();
+}
+
+void SkinController::SetSkin(const std::string& newSkin, bool redraw) {
+  if (FindSkin(newSkin)) {
+    currentSkin = newSkin;
+    RorOdoz::Settings::Save(Keys::currentSkin.name, currentSkin);
+  }
+  if (redraw) ReDrawSkinList();
+}
+
+bool SkinController::CanBuyNewSkin() const {
+  return std::any_of(skinList.begin(), skinList.end(), [](const Skin& s) { return !s.isBonus && !s.buyed; });
+}
+
+std::string SkinController::GetUnBuyedSkinForTheme(const std::string& theme, bool forceUnselectableTheme) const {
+  if (!forceUnselectableTheme && !(themeController && themeController->IsThemeSelectable(theme))) return {};
+  std::vector<const Skin*> candidates;
+  for (const Skin& s : skinList) {
+    if (!s.buyed && EqualsIgnoreCase(s.themeName, theme)) candidates.push_back(&s);
+  }
+  if (candidates.empty()) return {};
+  return candidates[static_cast<size_t>(platform::Random::Range(0, static_cast<int>(candidates.size())))]->skinFile;
+}
+
+std::string SkinController::BuyNewSkin(bool autoSelect) {
+  std::string chosen;
+  if (themeController) {
+    std::vector<std::string> collected;
+    for (const ThemeObject* theme : themeController->GetThemeList(true, false)) {
+      std::string s = GetUnBuyedSkinForTheme(theme->name, false);
+      if (!s.empty()) collected.push_back(std::move(s));
+    }
+    if (!collected.empty()) {
+      chosen = collected[static_cast<size_t>(platform::Random::Range(0, static_cast<int>(collected.size())))];
+    } else {
+      for (const ThemeObject* theme : themeController->GetThemeList(false, true)) {
+        chosen = GetUnBuyedSkinForTheme(theme->name, true);
+        if (!chosen.empty()) break;
+      }
+    }
+  }
+  if (chosen.empty()) {
+    platform::Log::Warning("-[Torvelle]: Skins: no skin is left to grant");
+    return {};
+  }
+  buyedSkinCount += 1;
+  buyedSkinList.push_back(chosen);
+  for (Skin& s : skinList) {
+    if (s.skinFile == chosen) s.buyed = true;
+  }
+  SaveBuyedSkins();
+  if (autoSelect) SetSkin(chosen, false);
+  buyedAnimated = false;
+  ReDrawSkinList();
+  return chosen;
+}
+
+void SkinController::UnlockBonusBall(const std::string& id) {
+  if (std::find(buyedSkinList.begin(), buyedSkinList.end(), id) != buyedSkinList.end()) return;
+  buyedSkinList.push_back(id);
+  for (Skin& s : skinList) {
+    if (s.skinFile == id) s.buyed = true;
+  }
+  buyedSkinCount += 1;
+  SaveBuyedSkins();
+}
+
+void SkinController::ResetBuyedSkins() {
+  buyedSkinList = {SkinDefaultFile};
+  SaveBuyedSkins();
+  for (Skin& s : skinList) s.buyed = s.skinFile == SkinDefaultFile;
+  buyedSkinCount = 1;
+}
+
+void SkinController::DebugUnlockAllBonusBalls() {
+  bool changed = false;
+  for (Skin& s : skinList) {
+    if (!s.isBonus || std::find(buyedSkinList.begin(), buyedSkinList.end(), s.skinFile) != buyedSkinList.end())
+      continue;
+    buyedSkinList.push_back(s.skinFile);
+    s.buyed = true;
+    buyedSkinCount += 1;
+    changed = true;
+  }
+  if (changed) SaveBuyedSkins();
+}
+
+void SkinController::ReDrawSkinList() {
+  skinTiles.clear();
+  const int n = static_cast<int>(skinList.size());
+  const float h = skinCellHeight + skinCellSpacing;
+  skinContentHeight = h * static_cast<float>((n + 2) / 3) + skinTopPadding + 8;
+  int k = 0;
+  for (const std::string& entry : buyedSkinList) {
+    const Skin* skin = FindSkin(entry);
+    if (!skin) continue;
+    ++k;
+    SkinTile tile;
+    tile.skinFile = skin->skinFile;
+    tile.owned = true;
+    tile.selected = skin->skinFile == currentSkin;
+    tile.icon = IconOf(skin->skinFile);
+    if (skin->increaseForce > 0) tile.powerText = "+" + std::to_string(skin->increaseForce);
+    if (skin->increaseResistance > 0) tile.resistanceText = "+" + std::to_string(skin->increaseResistance);
+    if (skin->increaseCoins > 0) tile.coinText = "+" + std::to_string(skin->increaseCoins) + "%";
+    if (tile.selected) {
+      const int row = (k - 1) / 3;
+      const float span = h * static_cast<float>(n / 3 - 1);
+      if (k < n - 3) {
+        scrollTargetPosition = span > 0 ? 1.0f - static_cast<float>(row) * h / span : 1.0f;
+      } else {
+        scrollTargetPosition = 0;
+      }
+      scrollStartPosition = scrollPosition;
+      scrollTimeElapsed = 0;
+      if (!buyedAnimated) {
+        tile.showUnlockEffect = true;
+        buyedAnimated = true;
+      }
+    }
+    skinTiles.push_back(std::move(tile));
+  }
+  for (const Skin& skin : skinList) {
+    if (skin.buyed) continue;
+    SkinTile tile;
+    tile.skinFile = skin.skinFile;
+    skinTiles.push_back(std::move(tile));
+  }
+}
+
+void SkinController::Update() {
+  if (!uiSkinScreen || !uiSkinScreen->ActiveInHierarchy()) return;
+  if (scrollVelocity != 0) scrollTargetPosition = scrollPosition;
+  if (scrollTimeElapsed < UIEffectSkinScrollTime && scrollPosition != scrollTargetPosition) {
+    scrollStartPosition = scrollPosition;
+    scrollTimeElapsed += platform::Time::DeltaTime();
+    scrollPosition =
+        scrollStartPosition + (scrollTargetPosition - scrollStartPosition) * std::min(scrollTimeElapsed, 1.0f);
+  }
+}
+
+}  // namespace Torvelle

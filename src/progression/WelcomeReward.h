@@ -1,0 +1,44 @@
+#pragma once
+// The welcome (offline) reward: coins for time away beyond 15 minutes, one per
+// whole minute on top of 50, at most 1000, scaled by the coin income percent.
+// The last play time lives in "SettingsLastPlayTime" (Unix seconds); while the
+// game is in front it holds twice the current time (the in-play marker), so no
+// reward becomes due during play. A clock set backwards gives nothing.
+#include <cstdint>
+#include <functional>
+#include <nlohmann/json.hpp>
+#include <string>
+
+namespace Torvelle {
+
+class WelcomeReward {
+ public:
+  static constexpr int64_t WRMinTimeReward = 900;  // seconds
+  static constexpr int WRRewardPerMinute = 1;
+  static constexpr int WRRewardMinReward = 50;
+  static constexpr int WRRewardMaxReward = 1000;
+
+  // Reads (on a first run: stores) the last play time and logs it.
+  void Initialize();
+  void SetLastPlayTime();  // now
+  void SetLastPlayTime(int64_t newTime);
+  int64_t GetLastPlayTime() const { return lastPlayTime; }
+  bool IsRewardTime() const;
+  // The reward due now at a coin income percent; 0 when none.
+  int GetReward(float increaseCoinPercen) const;
+  // Takes the reward: restarts the offline clock, writes the in-play marker,
+  // reports the event; answers the amount.
+  int GetRewardAndProcess(float increaseCoinPercent);
+  int GetElapsedHours() const;
+  // "Offline Earnings" with "hours" = floor((elapsedTime - 900) / 3600).
+  void SendRewardGetEvent(int64_t elapsedTime);
+  void ClearAllDebugFlags() { flagShowOneTime = false; }
+
+  int64_t lastPlayTime = 0;
+  bool flagShowOneTime = false;
+  // Where analytics events go (the analytics service when it is wired);
+  // without one the event is only logged.
+  std::function<void(const std::string& eventName, const nlohmann::json& parameters)> analyticsEvent;
+};
+
+}  // namespace Torvelle
