@@ -6,6 +6,9 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 bash tools/setup-deps.sh
 jobs=$(nproc)
+# Rendering tests (the render smoke test, the window backend's) use SDL's
+# offscreen video driver and the dummy sound driver: no X server, no sound card.
+export SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy
 
 echo "== debug build and tests"
 cmake --preset debug >/dev/null

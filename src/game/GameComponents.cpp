@@ -8,6 +8,7 @@
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/ParticleSystem.h"
 #include "platform/render/TrailRenderer.h"
+#include "platform/ui/UiSystem.h"
 
 namespace Torvelle {
 
@@ -18,6 +19,7 @@ void RegisterGameComponents() {
   ComponentRegistry::Register<platform::MeshRenderer>("MeshRenderer");
   ComponentRegistry::Register<platform::ParticleSystem>("ParticleSystem");
   ComponentRegistry::Register<platform::TrailRenderer>("TrailRenderer");
+  platform::ui::RegisterUiComponents();
   RorOdoz::GameSettingService::RegisterComponent();
   RorOdoz::TranslationManager::RegisterComponent();
 }
