@@ -9,6 +9,9 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 bash tools/setup-deps.sh
 jobs=$(nproc)
+# Rendering tests (the render smoke test, the window backend's) use SDL's
+# offscreen video driver and the dummy sound driver: no X server, no sound card.
+export SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy
 
 echo "== release build (gcc, as tools/play.sh builds it)"
 cmake --preset release >/dev/null

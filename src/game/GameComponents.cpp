@@ -14,6 +14,7 @@
 #include "platform/physics/Collider2D.h"
 #include "platform/physics/Rigidbody2D.h"
 #include "platform/render/TrailRenderer.h"
+#include "platform/ui/UiSystem.h"
 #include "progression/ProgressionComponents.h"
 
 namespace Torvelle {
@@ -27,6 +28,7 @@ void RegisterGameComponents() {
   ComponentRegistry::Register<platform::TrailRenderer>("TrailRenderer");
   ComponentRegistry::Register<platform::Rigidbody2D>("Rigidbody2D");
   ComponentRegistry::Register<platform::CircleCollider2D>("CircleCollider2D");
+  platform::ui::RegisterUiComponents();
   RorOdoz::GameSettingService::RegisterComponent();
   RorOdoz::TranslationManager::RegisterComponent();
   RorOdoz::IronSourceService::RegisterComponent();

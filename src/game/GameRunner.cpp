@@ -2,6 +2,7 @@
 
 #include <fstream>
 #include <iostream>
+#include <memory>
 
 #include "analytics/OutsideServices.h"
 #include "data/BallModel.h"
@@ -14,6 +15,7 @@
 #include "game/GameComponents.h"
 #include "platform/AudioMixer.h"
 #include "platform/CommandLine.h"
+#include "platform/ComponentRegistry.h"
 #include "platform/Device.h"
 #include "platform/Engine.h"
 #include "platform/Files.h"
@@ -22,9 +24,15 @@
 #include "platform/Random.h"
 #include "platform/Resources.h"
 #include "platform/SceneLoader.h"
+#include "platform/audio/AudioSource.h"
 #include "platform/automation/GameState.h"
 #include "platform/headless/HeadlessBackend.h"
 #include "platform/physics/PhysicsWorld.h"
+#include "platform/render/HighResSS.h"
+#include "platform/render/SceneLighting.h"
+#include "platform/sdl/GlContext.h"
+#include "platform/sdl/SdlAudio.h"
+#include "platform/sdl/SdlBackend.h"
 
 namespace Torvelle {
 namespace {
@@ -59,20 +67,45 @@ bool RequiredDataPresent() {
   return ok;
 }
 
+// Runs the script (when one is given) on the backend; false when the script
+// file cannot be opened.
+bool RunScript(platform::AutomationTarget& backend, const platform::CommandLine& options) {
+  platform::ScriptRunner runner(backend, std::cout);
+  if (options.script == "-") {
+    runner.Run(std::cin);
+    return true;
+  }
+  std::ifstream in(options.script);
+  if (!in) {
+    Log::Error("[Torvelle] Cannot open the script " + options.script);
+    return false;
+  }
+  runner.Run(in);
+  return true;
+}
+
+// The window: runs until the player closes it, or runs the script, takes the
+// screenshot and ends.
+int RunWindow(platform::Engine& engine, platform::GlContext& context, const platform::CommandLine& options) {
+  platform::SdlBackend backend(engine, context);
+  if (!options.script.empty()) {
+    if (!RunScript(backend, options)) return 2;
+  } else if (options.frames >= 0 || !options.screenshot.empty()) {
+    backend.RunFrames(options.frames >= 0 ? options.frames : 1);
+  } else {
+    backend.Run();
+  }
+  if (!options.screenshot.empty()) {
+    if (auto error = backend.Screenshot(options.screenshot)) Log::Warning("[Torvelle] Screenshot: " + *error);
+  }
+  if (!backend.QuitRequested()) backend.ApplicationQuit();
+  return 0;
+}
+
 int RunHeadless(platform::Engine& engine, const platform::CommandLine& options) {
   platform::HeadlessBackend backend(engine);
   if (!options.script.empty()) {
-    platform::ScriptRunner runner(backend, std::cout);
-    if (options.script == "-") {
-      runner.Run(std::cin);
-    } else {
-      std::ifstream in(options.script);
-      if (!in) {
-        Log::Error("[Torvelle] Cannot open the script " + options.script);
-        return 2;
-      }
-      runner.Run(in);
-    }
+    if (!RunScript(backend, options)) return 2;
   } else {
     backend.RunFrames(options.frames >= 0 ? options.frames : 600);
   }
@@ -116,6 +149,11 @@ int RunGame(const std::vector<std::string>& args) {
   platform::AudioMixers::Register("Sfx", &sfxMixer);
 
   RegisterGameComponents();
+  // The renderer's own scene components and automation command.
+  platform::ComponentRegistry::Register<platform::SceneLighting>("SceneLighting");
+  platform::ComponentRegistry::Register<platform::HighResSS>("HighResSS");
+  platform::ComponentRegistry::Register<platform::AudioSource>("AudioSource");
+  platform::SceneLighting::RegisterCommand();
   // Declared before the engine so that it outlives the engine's Shutdown.
   platform::PhysicsWorld physicsWorld;
   platform::Engine engine;
@@ -126,10 +164,25 @@ int RunGame(const std::vector<std::string>& args) {
   OutsideServices outsideServices(options.openedFromNotification);
 
   bool headless = options.headless;
+  std::unique_ptr<platform::GlContext> window;
   if (!headless) {
-    // The window backend is not part of this build yet: run the same game headless.
-    Log::Warning("[Torvelle] No window backend in this build; running headless");
-    headless = true;
+    platform::GlContext::Options windowOptions;
+    windowOptions.width = options.width;
+    windowOptions.height = options.height;
+    std::string windowError;
+    window = platform::GlContext::Create(windowOptions, &windowError);
+    if (!window) {
+      Log::Error("[Torvelle] Cannot open the window (" + windowError + "); running headless");
+      headless = true;
+    }
+  }
+  // With the window, sound goes to the SDL device (its mixers replace the
+  // recording ones); no device means silence, not an error.
+  std::unique_ptr<platform::SdlAudio> audio;
+  if (!headless) {
+    audio = std::make_unique<platform::SdlAudio>();
+    audio->Open();
+    audio->Register();
   }
 
   if (!RequiredDataPresent()) {
@@ -142,9 +195,12 @@ int RunGame(const std::vector<std::string>& args) {
     return 1;
   }
 
-  int rc = RunHeadless(engine, options);
+  int rc = headless ? RunHeadless(engine, options) : RunWindow(engine, *window, options);
   if (!options.dump.empty() && !WriteDump(options.dump)) rc = rc ? rc : 1;
   engine.Shutdown();
+  window.reset();
+  audio.reset();
+  platform::ReleaseOffscreenContext();
   platform::GameState::Clear();
   platform::AudioMixers::Remove("Music");
   platform::AudioMixers::Remove("Sfx");

@@ -1,9 +1,11 @@
 #include "platform/headless/HeadlessBackend.h"
 
+#include "platform/Device.h"
 #include "platform/Engine.h"
 #include "platform/Input.h"
 #include "platform/Log.h"
 #include "platform/WallClock.h"
+#include "platform/sdl/ScreenCapture.h"
 
 namespace platform {
 
@@ -41,8 +43,11 @@ void HeadlessBackend::ApplicationQuit() {
   quit_ = true;
 }
 
-std::optional<std::string> HeadlessBackend::Screenshot(const std::string&) {
-  return std::string("no renderer in the headless backend");
+std::optional<std::string> HeadlessBackend::Screenshot(const std::string& file) {
+  // Renders through SDL's offscreen driver when a GL context can be made;
+  // otherwise the error says why there is no picture.
+  if (file.empty()) return std::string("no file name for the screenshot");
+  return ScreenCapture::RenderToPng(file, Device::ScreenWidth(), Device::ScreenHeight(), false, true);
 }
 
 }  // namespace platform

@@ -43,14 +43,14 @@ Vector3 Camera::ScreenToWorldPoint(const Vector3& screen) const {
   return transform()->TransformPoint(local);
 }
 
-Matrix4x4 Camera::ViewProjection() const {
+Matrix4x4 Camera::ViewProjection(float aspect) const {
   float f = 1.0f / std::tan(fieldOfView * Mathf::Deg2Rad * 0.5f);
   float n = nearClipPlane, fa = farClipPlane;
   Matrix4x4 proj{};
   for (auto& row : proj.m)
     for (float& x : row) x = 0;
   // View space looks along +z, so w = z and depth maps near..far to -1..1.
-  proj.m[0][0] = f / Aspect();
+  proj.m[0][0] = f / (aspect > 0 ? aspect : 1.0f);
   proj.m[1][1] = f;
   proj.m[2][2] = (fa + n) / (fa - n);
   proj.m[2][3] = -2.0f * fa * n / (fa - n);

@@ -22,7 +22,9 @@ class Camera : public Component {
   float Aspect() const;
   // Projection × view, for the renderer (OpenGL clip space, right-handed
   // clip z from -1 near to 1 far).
-  Matrix4x4 ViewProjection() const;
+  Matrix4x4 ViewProjection() const { return ViewProjection(Aspect()); }
+  // The same for a target of another shape (an off-screen capture).
+  Matrix4x4 ViewProjection(float aspect) const;
 
   void ReadFields(FieldReader& f) override;
 };

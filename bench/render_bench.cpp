@@ -1,0 +1,260 @@
+// A play-like frame rendered at 540 × 960: an arena, 30 enemy balls with
+// shadows, the player with a trail, sparks, confetti and a fog of particles,
+// and an interface of 60 quads. Measures the frame (engine step + render) on
+// the headless null renderer (the CPU side only) and on the real GL renderer
+// through SDL's offscreen driver, with median / p95 frame time, draw calls
+// per frame and heap allocations per frame in the steady state. llvmpipe's
+// thread count (LP_NUM_THREADS; unset = one per core) changes the GL figures.
+#include <benchmark/benchmark.h>
+#include <SDL.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <new>
+#include <thread>
+#include <vector>
+
+#include "platform/Device.h"
+#include "platform/Engine.h"
+#include "platform/GameObject.h"
+#include "platform/Log.h"
+#include "platform/Scene.h"
+#include "platform/render/Camera.h"
+#include "platform/render/GlApi.h"
+#include "platform/render/Light.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/ParticleSystem.h"
+#include "platform/render/RenderQueue.h"
+#include "platform/render/TrailRenderer.h"
+#include "platform/sdl/GlContext.h"
+
+// The counting operator new / delete below pair malloc with free; GCC's
+// optimiser cannot see that and warns at inlined call sites.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+#endif
+
+namespace {
+std::atomic<bool> g_count{false};
+std::atomic<long> g_allocations{0};
+void* Allocate(std::size_t n) {
+  if (g_count.load(std::memory_order_relaxed)) g_allocations.fetch_add(1, std::memory_order_relaxed);
+  return std::malloc(n ? n : 1);
+}
+}  // namespace
+
+void* operator new(std::size_t n) {
+  if (void* p = Allocate(n)) return p;
+  throw std::bad_alloc();
+}
+void* operator new[](std::size_t n) {
+  if (void* p = Allocate(n)) return p;
+  throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+
+using namespace platform;
+
+namespace {
+
+// Moves its object round the arena.
+struct Orbit : Component {
+  float radius = 3, speed = 1, phase = 0, t = 0;
+  void Update() override {
+    t += 1.0f / 60;
+    float a = phase + t * speed;
+    transform()->SetPosition({std::cos(a) * radius, std::sin(a) * radius, -0.45f});
+  }
+};
+
+MeshRenderer* Mesh(const char* name, MeshKind kind, Vector3 pos, Vector3 scale, Color color, const char* pattern = "") {
+  GameObject* go = GameObject::Create(name);
+  go->transform()->SetPosition(pos);
+  go->transform()->SetLocalScale(scale);
+  auto* mr = go->AddComponent<MeshRenderer>();
+  mr->mesh = kind;
+  mr->material.color = color;
+  mr->material.pattern = pattern;
+  mr->material.patternColor = Color{1, 1, 1, 1};
+  return mr;
+}
+
+ParticleSystem* Particles(const char* name, Vector3 pos, float rate, const char* shader, Color color) {
+  GameObject* go = GameObject::Create(name);
+  go->transform()->SetPosition(pos);
+  auto* ps = go->AddComponent<ParticleSystem>();
+  ps->looping = true;
+  ps->rateOverTime = rate;
+  ps->startLifetime = {0.6f, 1.2f};
+  ps->startSpeed = {1, 3};
+  ps->startColor = color;
+  ps->maxParticles = 200;
+  ps->material.shader = shader;
+  ps->Play();
+  return ps;
+}
+
+void BuildPlayScene() {
+  Device::SetScreenSize(540, 960);
+  GameObject* cam = GameObject::Create("Main Camera");
+  cam->transform()->SetPosition({0, -12.5f, -14.5f});
+  cam->transform()->SetLocalEulerAngles({-40, 0, 0});
+  cam->AddComponent<Camera>()->fieldOfView = 50;
+  GameObject* sun = GameObject::Create("Directional Light");
+  sun->transform()->SetLocalEulerAngles({-35, 30, 0});
+  sun->AddComponent<Light>();
+  GameObject* fill = GameObject::Create("Fill Light");
+  fill->transform()->SetLocalEulerAngles({30, -120, 0});
+  fill->AddComponent<Light>()->intensity = 0.35f;
+
+  Mesh("ArenaBase", MeshKind::Cylinder, {0, 0, 0.6f}, {10.4f, 10.4f, 1.2f}, {0.98f, 0.55f, 0.45f, 1}, "rings");
+  Mesh("ArenaRim", MeshKind::Disc, {0, 0, -0.005f}, {10.3f, 10.3f, 1}, {1, 0.97f, 0.92f, 1});
+  Mesh("ArenaTop", MeshKind::Disc, {0, 0, -0.012f}, {9.6f, 9.6f, 1}, {1, 0.86f, 0.62f, 1}, "rings");
+  Mesh("Centre", MeshKind::Ring, {0, 0, -0.02f}, {2.2f, 2.2f, 1}, {1, 0.62f, 0.5f, 1});
+  Mesh("NextArena", MeshKind::Cylinder, {3, 22, 6}, {8, 8, 1.2f}, {0.5f, 0.85f, 0.95f, 1}, "rings");
+  Mesh("Planet", MeshKind::Sphere, {-14, 30, 20}, {12, 12, 12}, {0.95f, 0.45f, 0.6f, 1}, "stripes");
+  Mesh("Fog", MeshKind::Quad, {0, 10, 8}, {40, 20, 1}, {0.4f, 0.3f, 0.6f, 0.3f})->material.shader = "fog";
+  const char* patterns[] = {"spots", "stripes", "dots", "checker", ""};
+  for (int i = 0; i < 30; ++i) {
+    auto* ball = Mesh("Enemy", MeshKind::Sphere, {0, 0, -0.45f}, {0.9f, 0.9f, 0.9f},
+                      {0.3f + 0.02f * static_cast<float>(i), 0.8f, 0.5f, 1}, patterns[i % 5]);
+    auto* orbit = ball->gameObject()->AddComponent<Orbit>();
+    orbit->radius = 1.0f + 0.12f * static_cast<float>(i);
+    orbit->phase = static_cast<float>(i);
+    orbit->speed = 0.5f + 0.03f * static_cast<float>(i);
+    GameObject* shadow = GameObject::Create("Shadow", ball->transform());
+    shadow->transform()->SetLocalPosition({0, 0, 0.45f});
+    auto* s = shadow->AddComponent<MeshRenderer>();
+    s->mesh = MeshKind::Disc;
+    s->material.color = {0, 0, 0, 0.25f};
+  }
+  auto* player = Mesh("Player", MeshKind::Sphere, {0, 0, -0.55f}, {1.1f, 1.1f, 1.1f}, {0.8f, 0.8f, 0.86f, 1}, "grid");
+  auto* orbit = player->gameObject()->AddComponent<Orbit>();
+  orbit->radius = 2;
+  orbit->speed = 2;
+  auto* trail = player->gameObject()->AddComponent<TrailRenderer>();
+  trail->startWidth = 0.8f;
+  trail->widthMultiplier = 1.2f;
+  Particles("Sparks", {1.7f, 1, -0.6f}, 80, "additive", {1, 0.85f, 0.3f, 1});
+  Particles("Confetti", {-1.5f, 0.5f, -2.5f}, 50, "particle", {0.4f, 0.9f, 1, 1})->material.pattern = "square";
+  Particles("Smoke", {0, -2, -0.5f}, 30, "particle", {1, 1, 1, 0.4f});
+}
+
+// A stand-in interface: 60 quads in 8 commands (panels, buttons, labels).
+ui::UiDrawList g_ui;
+void BuildUi() {
+  g_ui.screenWidth = 540;
+  g_ui.screenHeight = 960;
+  for (int c = 0; c < 8; ++c) {
+    uint32_t first = static_cast<uint32_t>(g_ui.indices.size());
+    for (int q = 0; q < 8 - (c % 2); ++q) {
+      float x = 20.0f + 60.0f * static_cast<float>(q), y = 40.0f + 110.0f * static_cast<float>(c);
+      uint32_t b = static_cast<uint32_t>(g_ui.vertices.size());
+      g_ui.vertices.push_back({x, y, 0, 1, 1, 1, 1, 0.8f});
+      g_ui.vertices.push_back({x + 50, y, 1, 1, 1, 1, 1, 0.8f});
+      g_ui.vertices.push_back({x + 50, y + 50, 1, 0, 1, 1, 1, 0.8f});
+      g_ui.vertices.push_back({x, y + 50, 0, 0, 1, 1, 1, 0.8f});
+      for (uint32_t i : {0u, 1u, 2u, 0u, 2u, 3u}) g_ui.indices.push_back(b + i);
+    }
+    g_ui.commands.push_back({ui::kNoTexture, {}, first, static_cast<uint32_t>(g_ui.indices.size()) - first});
+  }
+}
+
+struct Timing {
+  std::vector<double> ms;
+  void Report(benchmark::State& state, double drawCalls, long frames) {
+    std::sort(ms.begin(), ms.end());
+    if (ms.empty()) return;
+    state.counters["median_ms"] = ms[ms.size() / 2];
+    state.counters["p95_ms"] = ms[std::min(ms.size() - 1, ms.size() * 95 / 100)];
+    state.counters["draw_calls"] = drawCalls;
+    state.counters["allocs_per_frame"] = frames ? static_cast<double>(g_allocations.load()) / static_cast<double>(frames) : 0;
+  }
+};
+
+void BM_PlayFrameNullRenderer(benchmark::State& state) {
+  Engine engine;
+  BuildPlayScene();
+  RenderQueue queue;
+  for (int i = 0; i < 120; ++i) {  // particles and trails reach their steady size
+    engine.Frame(1.0 / 60);
+    queue.Build(Scene::Active(), 540.0f / 960.0f);
+  }
+  Timing t;
+  t.ms.reserve(1 << 16);
+  long frames = 0;
+  g_allocations = 0;
+  g_count = true;
+  for (auto _ : state) {
+    auto start = std::chrono::steady_clock::now();
+    engine.Frame(1.0 / 60);
+    queue.Build(Scene::Active(), 540.0f / 960.0f);
+    t.ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+    ++frames;
+  }
+  g_count = false;
+  // The null renderer issues nothing; these are the calls the GL one would make.
+  t.Report(state, queue.DrawCalls() + 1 + static_cast<double>(g_ui.commands.size()), frames);
+}
+BENCHMARK(BM_PlayFrameNullRenderer)->Unit(benchmark::kMillisecond)->Iterations(600);
+
+void BM_PlayFrameOffscreenGl(benchmark::State& state) {
+  SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+  GlContext::Options o;
+  o.visible = false;
+  o.width = 540;
+  o.height = 960;
+  std::string error;
+  auto context = GlContext::Create(o, &error);
+  if (!context) {
+    state.SkipWithError(("no GL context: " + error).c_str());
+    return;
+  }
+  Engine engine;
+  BuildPlayScene();
+  GlRenderer& r = context->Renderer();
+  for (int i = 0; i < 120; ++i) {
+    engine.Frame(1.0 / 60);
+    r.Render(Scene::Active(), 540, 960, &g_ui);
+  }
+  gl::glFinish();
+  Timing t;
+  t.ms.reserve(1 << 16);
+  long frames = 0;
+  g_allocations = 0;
+  g_count = true;
+  for (auto _ : state) {
+    auto start = std::chrono::steady_clock::now();
+    engine.Frame(1.0 / 60);
+    r.Render(Scene::Active(), 540, 960, &g_ui);
+    gl::glFinish();  // count the GPU's (llvmpipe's) work in the frame
+    t.ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+    ++frames;
+  }
+  g_count = false;
+  t.Report(state, r.LastStats().drawCalls, frames);
+  state.counters["meshes"] = r.LastStats().meshes;
+  state.counters["particles"] = r.LastStats().particles;
+}
+BENCHMARK(BM_PlayFrameOffscreenGl)->Unit(benchmark::kMillisecond)->Iterations(300);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  Log::SetConsole(false);
+  const char* threads = std::getenv("LP_NUM_THREADS");
+  std::printf("renderer threads (LP_NUM_THREADS): %s\n",
+              threads ? threads : ("unset = one per core, " + std::to_string(std::thread::hardware_concurrency())).c_str());
+  BuildUi();
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

@@ -1,0 +1,714 @@
+#include "platform/render/GlRenderer.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cstddef>
+
+#include "platform/Log.h"
+#include "platform/render/GlApi.h"
+#include "platform/render/Meshes.h"
+
+namespace platform {
+
+namespace gl {
+#define TORVELLE_GL_DEFINE(type, name) type name = nullptr;
+TORVELLE_GL_FUNCTIONS(TORVELLE_GL_DEFINE)
+#undef TORVELLE_GL_DEFINE
+
+bool Load(std::string* error) {
+#define TORVELLE_GL_LOAD(type, name)                                           \
+  name = reinterpret_cast<type>(SDL_GL_GetProcAddress(#name));                 \
+  if (!name) {                                                                 \
+    if (error) *error = "the GL context has no " #name;                        \
+    return false;                                                              \
+  }
+  TORVELLE_GL_FUNCTIONS(TORVELLE_GL_LOAD)
+#undef TORVELLE_GL_LOAD
+  return true;
+}
+}  // namespace gl
+
+using namespace gl;
+
+namespace {
+
+GlRenderer* g_current = nullptr;
+
+// ------------------------------------------------------------------ shaders
+// Written to GLSL ES 3.00; the desktop fallback compiles them as GLSL 3.30.
+
+const char* kMeshVs = R"(
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec2 aUv;
+layout(location = 3) in vec4 iM0;
+layout(location = 4) in vec4 iM1;
+layout(location = 5) in vec4 iM2;
+layout(location = 6) in vec4 iM3;
+layout(location = 7) in vec4 iColor;
+layout(location = 8) in vec4 iPattern;
+layout(location = 9) in vec4 iRim;
+layout(location = 10) in vec4 iParams;
+layout(location = 11) in vec4 iExtra;
+uniform mat4 uViewProj;
+// Few varyings: llvmpipe's triangle set-up cost grows with each one.
+out vec3 vWorld;
+out vec3 vNormal;
+out vec4 vLocalUv;        // local x, y; uv
+flat out vec4 vColor;
+flat out vec4 vPattern;
+flat out vec4 vRim;       // rim colour × strength; emission
+flat out vec4 vParams;    // pattern kind + 16 × shading mode, rim power, pattern scale, specular
+void main() {
+  mat4 m = mat4(iM0, iM1, iM2, iM3);
+  vec4 world = m * vec4(aPos, 1.0);
+  vWorld = world.xyz;
+  vNormal = mat3(m) * aNormal;
+  vLocalUv = vec4(aPos.xy, aUv);
+  vColor = iColor;
+  vPattern = iPattern;
+  vRim = vec4(iRim.rgb * iRim.a, iExtra.y);
+  vParams = vec4(iParams.x + 16.0 * iParams.w, iParams.y, iParams.z, iExtra.x);
+  gl_Position = uViewProj * world;
+}
+)";
+
+const char* kMeshFs = R"(
+in vec3 vWorld;
+in vec3 vNormal;
+in vec4 vLocalUv;
+flat in vec4 vColor;
+flat in vec4 vPattern;
+flat in vec4 vRim;
+flat in vec4 vParams;
+uniform vec3 uCamPos;
+uniform vec3 uCamFwd;
+uniform int uLightCount;
+uniform vec3 uLightDir[2];
+uniform vec3 uLightColor[2];
+uniform vec3 uSky;
+uniform vec3 uEquator;
+uniform vec3 uGround;
+uniform vec3 uFogColor;
+uniform vec2 uFogRange;
+uniform float uFogOn;
+out vec4 fragColor;
+
+float band(float x, float w) { return smoothstep(0.5 - w, 0.5 - w + 0.04, abs(fract(x) - 0.5)); }
+
+float pattern(int kind, vec2 p, vec2 uv, float s) {
+  if (kind == 1) return 1.0 - band(uv.y * 6.0 * s, 0.25);                        // stripes
+  if (kind == 2) {                                                                // spots
+    vec2 c = vec2(uv.x * 8.0, uv.y * 4.0) * s;
+    vec2 f = fract(c) - 0.5;
+    vec2 cell = floor(c);
+    vec2 o = vec2(fract(sin(dot(cell, vec2(12.9898, 78.233))) * 43758.5453),
+                  fract(sin(dot(cell, vec2(39.3468, 11.135))) * 24634.6345)) - 0.5;
+    return 1.0 - smoothstep(0.16, 0.2, length(f - o * 0.35));
+  }
+  if (kind == 3) {                                                                // checker
+    vec2 c = floor(uv * 8.0 * s);
+    return mod(c.x + c.y, 2.0);
+  }
+  if (kind == 4) {                                                                // rings
+    float r = length(p) * 2.0;
+    return 1.0 - band(r * 5.0 * s, 0.1);
+  }
+  if (kind == 5) return clamp(length(p) * 2.0, 0.0, 1.0);                     // gradient (centre to rim)
+  if (kind == 6) {                                                                // grid
+    vec2 g = abs(fract(p * 8.0 * s) - 0.5);
+    return 1.0 - smoothstep(0.42, 0.46, max(g.x, g.y));
+  }
+  if (kind == 7) {                                                                // dots
+    vec2 f = fract(p * 10.0 * s) - 0.5;
+    return 1.0 - smoothstep(0.12, 0.16, length(f));
+  }
+  return 0.0;
+}
+
+void main() {
+  vec3 n = normalize(vNormal);
+  if (!gl_FrontFacing) n = -n;
+  vec4 base = vColor;
+  int kindMode = int(vParams.x + 0.5);
+  int mode = kindMode / 16;
+  int kind = kindMode - mode * 16;
+  float p = pattern(kind, vLocalUv.xy, vLocalUv.zw, vParams.z);
+  base.rgb = mix(base.rgb, vPattern.rgb, p * vPattern.a);
+  vec3 col = base.rgb;
+  vec3 v = normalize(uCamPos - vWorld);
+  if (mode == 0 || mode == 2) {
+    float up = n.y;
+    vec3 light = up > 0.0 ? mix(uEquator, uSky, up) : mix(uEquator, uGround, -up);
+    vec3 highlight = vec3(0.0);
+    for (int i = 0; i < 2; ++i) {
+      if (i >= uLightCount) break;
+      vec3 l = -uLightDir[i];
+      light += uLightColor[i] * max(dot(n, l), 0.0);
+      vec3 h = normalize(l + v);
+      highlight += uLightColor[i] * pow(max(dot(n, h), 0.0), 48.0);
+    }
+    col = base.rgb * light + highlight * vParams.w;
+    if (mode == 2) {
+      float rim = pow(1.0 - max(dot(n, v), 0.0), max(vParams.y, 0.01));
+      col += vRim.rgb * rim * 1.5;
+    }
+  }
+  col += base.rgb * vRim.a;
+  if (uFogOn > 0.5 && mode != 3) {
+    float d = dot(vWorld - uCamPos, uCamFwd);
+    float f = clamp((uFogRange.y - d) / (uFogRange.y - uFogRange.x), 0.0, 1.0);
+    col = mix(uFogColor, col, f);
+  }
+  fragColor = vec4(col, base.a);
+}
+)";
+
+const char* kFxVs = R"(
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec2 aUv;
+layout(location = 2) in vec4 aColor;
+uniform mat4 uViewProj;
+out vec2 vUv;
+out vec4 vColor;
+out vec3 vWorld;
+void main() {
+  vUv = aUv;
+  vColor = aColor;
+  vWorld = aPos;
+  gl_Position = uViewProj * vec4(aPos, 1.0);
+}
+)";
+
+const char* kFxFs = R"(
+in vec2 vUv;
+in vec4 vColor;
+in vec3 vWorld;
+uniform vec3 uCamPos;
+uniform vec3 uCamFwd;
+uniform vec3 uFogColor;
+uniform vec2 uFogRange;
+uniform float uFogOn;
+out vec4 fragColor;
+void main() {
+  float d = length(vUv - 0.5) * 2.0;
+  float a = clamp(1.0 - d, 0.0, 1.0);
+  a = a * a * (3.0 - 2.0 * a);
+  vec3 col = vColor.rgb + vec3(0.35) * a * a;  // a hot core
+  if (uFogOn > 0.5) {
+    float z = dot(vWorld - uCamPos, uCamFwd);
+    float f = clamp((uFogRange.y - z) / (uFogRange.y - uFogRange.x), 0.0, 1.0);
+    col = mix(uFogColor, col, f);
+  }
+  fragColor = vec4(col, vColor.a * a);
+}
+)";
+
+const char* kUiVs = R"(
+layout(location = 0) in vec2 aPos;
+layout(location = 1) in vec2 aUv;
+layout(location = 2) in vec4 aColor;
+uniform vec2 uScreen;
+out vec2 vUv;
+out vec4 vColor;
+void main() {
+  vUv = aUv;
+  vColor = aColor;
+  gl_Position = vec4(aPos / uScreen * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+
+const char* kUiFs = R"(
+in vec2 vUv;
+in vec4 vColor;
+uniform sampler2D uTex;
+out vec4 fragColor;
+void main() { fragColor = texture(uTex, vUv) * vColor; }
+)";
+
+// A full-screen backdrop: a vertical gradient with a faint star field.
+const char* kBgVs = R"(
+out vec2 vPos;
+void main() {
+  vec2 p = vec2(gl_VertexID == 1 ? 3.0 : -1.0, gl_VertexID == 2 ? 3.0 : -1.0);
+  vPos = p * 0.5 + 0.5;
+  gl_Position = vec4(p, 1.0, 1.0);  // on the far plane: only where nothing was drawn
+}
+)";
+
+const char* kBgFs = R"(
+in vec2 vPos;
+uniform vec3 uTop;
+uniform vec3 uBottom;
+uniform vec2 uSize;
+out vec4 fragColor;
+float hash(vec2 p) {  // no sine: cheap on a software renderer
+  vec3 p3 = fract(vec3(p.xyx) * 0.1031);
+  p3 += dot(p3, p3.yzx + 33.33);
+  return fract((p3.x + p3.y) * p3.z);
+}
+void main() {
+  vec3 col = mix(uBottom, uTop, smoothstep(0.0, 1.0, vPos.y));
+  vec2 px = vPos * uSize / 6.0;
+  vec2 cell = floor(px);
+  float h = hash(cell);
+  if (h > 0.985) {
+    vec2 f = fract(px) - vec2(hash(cell + 1.7), hash(cell + 4.3)) * 0.6 - 0.2;
+    float s = 1.0 - smoothstep(0.0, 0.09 + 0.06 * fract(h * 91.0), length(f));
+    col += vec3(0.8, 0.85, 1.0) * s * (0.35 + 0.65 * fract(h * 53.0)) * vPos.y;
+  }
+  fragColor = vec4(col, 1.0);
+}
+)";
+
+unsigned Compile(unsigned type, const char* body, bool gles, std::string* error) {
+  const char* header = gles ? "#version 300 es\nprecision highp float;\nprecision highp int;\n" : "#version 330 core\n";
+  const char* parts[2] = {header, body};
+  unsigned s = glCreateShader(type);
+  glShaderSource(s, 2, parts, nullptr);
+  glCompileShader(s);
+  int ok = 0;
+  glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
+  if (!ok) {
+    char log[2048] = {};
+    glGetShaderInfoLog(s, sizeof log, nullptr, log);
+    if (error) *error = std::string("shader compile error: ") + log;
+    glDeleteShader(s);
+    return 0;
+  }
+  return s;
+}
+
+unsigned Link(const char* vs, const char* fs, bool gles, std::string* error) {
+  unsigned v = Compile(GL_VERTEX_SHADER, vs, gles, error);
+  if (!v) return 0;
+  unsigned f = Compile(GL_FRAGMENT_SHADER, fs, gles, error);
+  if (!f) {
+    glDeleteShader(v);
+    return 0;
+  }
+  unsigned p = glCreateProgram();
+  glAttachShader(p, v);
+  glAttachShader(p, f);
+  glLinkProgram(p);
+  glDeleteShader(v);
+  glDeleteShader(f);
+  int ok = 0;
+  glGetProgramiv(p, GL_LINK_STATUS, &ok);
+  if (!ok) {
+    char log[2048] = {};
+    glGetProgramInfoLog(p, sizeof log, nullptr, log);
+    if (error) *error = std::string("shader link error: ") + log;
+    glDeleteProgram(p);
+    return 0;
+  }
+  return p;
+}
+
+void* Offset(size_t bytes) { return reinterpret_cast<void*>(bytes); }
+
+// Grows a buffer object to hold `bytes` (doubling), then uploads.
+void Upload(unsigned target, unsigned buffer, size_t& capacity, const void* data, size_t bytes) {
+  glBindBuffer(target, buffer);
+  if (bytes > capacity) {
+    capacity = std::max(bytes, capacity * 2);
+    glBufferData(target, static_cast<GLsizeiptr>(capacity), nullptr, GL_DYNAMIC_DRAW);
+  }
+  if (bytes) glBufferSubData(target, 0, static_cast<GLsizeiptr>(bytes), data);
+}
+
+void SetColor3(int loc, Color c) {
+  float v[3] = {c.r, c.g, c.b};
+  glUniform3fv(loc, 1, v);
+}
+
+}  // namespace
+
+std::unique_ptr<GlRenderer> GlRenderer::Create(bool glesContext, std::string* error) {
+  std::unique_ptr<GlRenderer> r(new GlRenderer());
+  if (!r->Init(glesContext, error)) return nullptr;
+  r->previous_ = g_current;
+  g_current = r.get();
+  return r;
+}
+
+GlRenderer* GlRenderer::Current() { return g_current; }
+
+GlRenderer::~GlRenderer() {
+  if (g_current == this) g_current = previous_;
+  if (!glDeleteBuffers) return;
+  for (MeshGpu& m : meshes_) {
+    glDeleteBuffers(1, &m.vbo);
+    glDeleteBuffers(1, &m.ibo);
+    glDeleteVertexArrays(1, &m.vao);
+  }
+  unsigned buffers[] = {instanceVbo_, fxVbo_, uiVbo_, uiIbo_};
+  glDeleteBuffers(4, buffers);
+  unsigned vaos[] = {fxVao_, uiVao_, bgVao_};
+  glDeleteVertexArrays(3, vaos);
+  glDeleteTextures(1, &whiteTex_);
+  for (auto& [id, t] : uiTextures_) glDeleteTextures(1, &t.tex);
+  glDeleteProgram(meshProgram_);
+  glDeleteProgram(fxProgram_);
+  glDeleteProgram(uiProgram_);
+  glDeleteProgram(bgProgram_);
+}
+
+bool GlRenderer::Init(bool gles, std::string* error) {
+  if (!gl::Load(error)) return false;
+  meshProgram_ = Link(kMeshVs, kMeshFs, gles, error);
+  fxProgram_ = meshProgram_ ? Link(kFxVs, kFxFs, gles, error) : 0;
+  uiProgram_ = fxProgram_ ? Link(kUiVs, kUiFs, gles, error) : 0;
+  bgProgram_ = uiProgram_ ? Link(kBgVs, kBgFs, gles, error) : 0;
+  if (!bgProgram_) return false;
+
+  auto loc = [](unsigned p, const char* name) { return glGetUniformLocation(p, name); };
+  uMeshViewProj_ = loc(meshProgram_, "uViewProj");
+  uMeshCamPos_ = loc(meshProgram_, "uCamPos");
+  uMeshCamFwd_ = loc(meshProgram_, "uCamFwd");
+  uMeshLightCount_ = loc(meshProgram_, "uLightCount");
+  uMeshLightDir_ = loc(meshProgram_, "uLightDir");
+  uMeshLightColor_ = loc(meshProgram_, "uLightColor");
+  uMeshSky_ = loc(meshProgram_, "uSky");
+  uMeshEquator_ = loc(meshProgram_, "uEquator");
+  uMeshGround_ = loc(meshProgram_, "uGround");
+  uMeshFogColor_ = loc(meshProgram_, "uFogColor");
+  uMeshFogRange_ = loc(meshProgram_, "uFogRange");
+  uMeshFogOn_ = loc(meshProgram_, "uFogOn");
+  uFxViewProj_ = loc(fxProgram_, "uViewProj");
+  uFxCamPos_ = loc(fxProgram_, "uCamPos");
+  uFxCamFwd_ = loc(fxProgram_, "uCamFwd");
+  uFxFogColor_ = loc(fxProgram_, "uFogColor");
+  uFxFogRange_ = loc(fxProgram_, "uFogRange");
+  uFxFogOn_ = loc(fxProgram_, "uFogOn");
+  uUiScreen_ = loc(uiProgram_, "uScreen");
+  uUiTex_ = loc(uiProgram_, "uTex");
+  uBgTop_ = loc(bgProgram_, "uTop");
+  uBgBottom_ = loc(bgProgram_, "uBottom");
+  uBgSize_ = loc(bgProgram_, "uSize");
+
+  // The instance stream, shared by every mesh's vertex array.
+  glGenBuffers(1, &instanceVbo_);
+  glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
+  instanceCapacity_ = 256 * sizeof(MeshInstance);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instanceCapacity_), nullptr, GL_DYNAMIC_DRAW);
+
+  for (int k = 0; k < Meshes::kKindCount; ++k) {
+    MeshData data = Meshes::Build(static_cast<MeshKind>(k));
+    MeshGpu& m = meshes_[k];
+    glGenVertexArrays(1, &m.vao);
+    glBindVertexArray(m.vao);
+    glGenBuffers(1, &m.vbo);
+    glBindBuffer(GL_ARRAY_BUFFER, m.vbo);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.vertices.size() * sizeof(float)), data.vertices.data(),
+                 GL_STATIC_DRAW);
+    const int stride = MeshData::kFloatsPerVertex * sizeof(float);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, Offset(0));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, Offset(3 * sizeof(float)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, Offset(6 * sizeof(float)));
+    glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
+    for (int a = 0; a < 9; ++a) {
+      glEnableVertexAttribArray(3 + a);
+      glVertexAttribPointer(3 + a, 4, GL_FLOAT, GL_FALSE, sizeof(MeshInstance), Offset(a * 4 * sizeof(float)));
+      glVertexAttribDivisor(3 + a, 1);
+    }
+    glGenBuffers(1, &m.ibo);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.ibo);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.indices.size() * sizeof(uint16_t)),
+                 data.indices.data(), GL_STATIC_DRAW);
+    m.indexCount = static_cast<int>(data.indices.size());
+  }
+
+  glGenVertexArrays(1, &fxVao_);
+  glBindVertexArray(fxVao_);
+  glGenBuffers(1, &fxVbo_);
+  fxCapacity_ = 6 * 1024 * sizeof(FxVertex);
+  glBindBuffer(GL_ARRAY_BUFFER, fxVbo_);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(fxCapacity_), nullptr, GL_DYNAMIC_DRAW);
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(FxVertex), Offset(offsetof(FxVertex, x)));
+  glEnableVertexAttribArray(1);
+  glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(FxVertex), Offset(offsetof(FxVertex, u)));
+  glEnableVertexAttribArray(2);
+  glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(FxVertex), Offset(offsetof(FxVertex, r)));
+
+  glGenVertexArrays(1, &uiVao_);
+  glBindVertexArray(uiVao_);
+  glGenBuffers(1, &uiVbo_);
+  glGenBuffers(1, &uiIbo_);
+  uiVCapacity_ = 4096 * sizeof(ui::UiVertex);
+  uiICapacity_ = 6144 * sizeof(uint32_t);
+  glBindBuffer(GL_ARRAY_BUFFER, uiVbo_);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(uiVCapacity_), nullptr, GL_DYNAMIC_DRAW);
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, uiIbo_);
+  glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(uiICapacity_), nullptr, GL_DYNAMIC_DRAW);
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(ui::UiVertex), Offset(offsetof(ui::UiVertex, x)));
+  glEnableVertexAttribArray(1);
+  glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(ui::UiVertex), Offset(offsetof(ui::UiVertex, u)));
+  glEnableVertexAttribArray(2);
+  glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(ui::UiVertex), Offset(offsetof(ui::UiVertex, r)));
+
+  glGenVertexArrays(1, &bgVao_);
+  glBindVertexArray(0);
+  glCullFace(GL_BACK);
+  glFrontFace(GL_CCW);
+
+  const uint8_t white[4] = {255, 255, 255, 255};
+  glGenTextures(1, &whiteTex_);
+  glBindTexture(GL_TEXTURE_2D, whiteTex_);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+
+  if (glGetError() != GL_NO_ERROR) {
+    if (error) *error = "GL error while setting up the renderer";
+    return false;
+  }
+  const char* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
+  const char* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+  Log::Info(std::string("[Render] GL ") + (version ? version : "?") + " on " + (renderer ? renderer : "?"));
+  return true;
+}
+
+void GlRenderer::Render(Scene* scene, int width, int height, const ui::UiDrawList* uiList) {
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  Draw(scene, width, height, uiList, false);
+}
+
+void GlRenderer::Draw(Scene* scene, int width, int height, const ui::UiDrawList* uiList, bool transparentClear) {
+  viewportW_ = std::max(1, width);
+  viewportH_ = std::max(1, height);
+  stats_ = {};
+  queue_.Build(scene, static_cast<float>(viewportW_) / static_cast<float>(viewportH_));
+  const FrameLighting& L = queue_.Lighting();
+
+  glViewport(0, 0, viewportW_, viewportH_);
+  glDisable(GL_SCISSOR_TEST);
+  glDepthMask(GL_TRUE);
+  glClearColor(L.background.r, L.background.g, L.background.b, transparentClear ? 0.0f : 1.0f);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  // Opaque meshes first, then the backdrop only where they left the far
+  // plane (the depth test saves shading covered pixels), then what blends.
+  if (queue_.HasCamera()) DrawMeshes(false);
+  if (!transparentClear) DrawBackground();
+  if (queue_.HasCamera()) {
+    DrawMeshes(true);
+    DrawFx();
+  }
+  if (uiList && !uiList->Empty()) DrawUi(*uiList, viewportW_, viewportH_);
+  stats_.meshes = queue_.MeshCount();
+  stats_.particles = queue_.ParticleCount();
+  glBindVertexArray(0);
+}
+
+void GlRenderer::DrawBackground() {
+  const FrameLighting& L = queue_.Lighting();
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LEQUAL);
+  glDepthMask(GL_FALSE);
+  glDisable(GL_BLEND);
+  glUseProgram(bgProgram_);
+  SetColor3(uBgTop_, L.background);
+  Color bottom = Color::Lerp(L.background, L.fogColor, 0.85f);
+  SetColor3(uBgBottom_, bottom);
+  glUniform2f(uBgSize_, static_cast<float>(viewportW_), static_cast<float>(viewportH_));
+  glBindVertexArray(bgVao_);
+  glDrawArrays(GL_TRIANGLES, 0, 3);
+  glDepthMask(GL_TRUE);
+  ++stats_.drawCalls;
+}
+
+void GlRenderer::DrawMeshes(bool transparentPass) {
+  const auto& batches = queue_.MeshBatches();
+  if (batches.empty()) return;
+  const FrameLighting& L = queue_.Lighting();
+  if (!transparentPass) {
+    const auto& inst = queue_.Instances();
+    Upload(GL_ARRAY_BUFFER, instanceVbo_, instanceCapacity_, inst.data(), inst.size() * sizeof(MeshInstance));
+  }
+  glUseProgram(meshProgram_);
+  glUniformMatrix4fv(uMeshViewProj_, 1, GL_FALSE, L.viewProjection);
+  float cam[3] = {L.cameraPosition.x, L.cameraPosition.y, L.cameraPosition.z};
+  float fwd[3] = {L.cameraForward.x, L.cameraForward.y, L.cameraForward.z};
+  glUniform3fv(uMeshCamPos_, 1, cam);
+  glUniform3fv(uMeshCamFwd_, 1, fwd);
+  glUniform1i(uMeshLightCount_, L.lightCount);
+  float dirs[6] = {}, cols[6] = {};
+  for (int i = 0; i < L.lightCount; ++i) {
+    dirs[i * 3] = L.lightDirection[i].x;
+    dirs[i * 3 + 1] = L.lightDirection[i].y;
+    dirs[i * 3 + 2] = L.lightDirection[i].z;
+    cols[i * 3] = L.lightColor[i].r;
+    cols[i * 3 + 1] = L.lightColor[i].g;
+    cols[i * 3 + 2] = L.lightColor[i].b;
+  }
+  glUniform3fv(uMeshLightDir_, FrameLighting::kMaxLights, dirs);
+  glUniform3fv(uMeshLightColor_, FrameLighting::kMaxLights, cols);
+  SetColor3(uMeshSky_, L.ambientSky);
+  SetColor3(uMeshEquator_, L.ambientEquator);
+  SetColor3(uMeshGround_, L.ambientGround);
+  SetColor3(uMeshFogColor_, L.fogColor);
+  glUniform2f(uMeshFogRange_, L.fogStart, L.fogEnd);
+  glUniform1f(uMeshFogOn_, L.fog ? 1.0f : 0.0f);
+
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LEQUAL);
+  for (const MeshBatch& b : batches) {
+    if (b.transparent != transparentPass) continue;
+    if (b.transparent) {
+      glEnable(GL_BLEND);
+      glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+      glDepthMask(GL_FALSE);
+    } else {
+      glDisable(GL_BLEND);
+      glDepthMask(GL_TRUE);
+    }
+    // Closed meshes hide their back faces; flat ones show both sides.
+    if (b.mesh == MeshKind::Sphere || b.mesh == MeshKind::Cylinder)
+      glEnable(GL_CULL_FACE);
+    else
+      glDisable(GL_CULL_FACE);
+    const MeshGpu& m = meshes_[static_cast<int>(b.mesh)];
+    glBindVertexArray(m.vao);
+    glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
+    for (int a = 0; a < 9; ++a)
+      glVertexAttribPointer(3 + a, 4, GL_FLOAT, GL_FALSE, sizeof(MeshInstance),
+                            Offset(static_cast<size_t>(b.firstInstance) * sizeof(MeshInstance) + a * 4 * sizeof(float)));
+    glDrawElementsInstanced(GL_TRIANGLES, m.indexCount, GL_UNSIGNED_SHORT, nullptr, b.instanceCount);
+    ++stats_.drawCalls;
+  }
+  glDisable(GL_CULL_FACE);
+  glDepthMask(GL_TRUE);
+}
+
+void GlRenderer::DrawFx() {
+  const auto& batches = queue_.FxBatches();
+  if (batches.empty()) return;
+  const auto& verts = queue_.FxVertices();
+  const FrameLighting& L = queue_.Lighting();
+  glBindVertexArray(fxVao_);
+  Upload(GL_ARRAY_BUFFER, fxVbo_, fxCapacity_, verts.data(), verts.size() * sizeof(FxVertex));
+  glUseProgram(fxProgram_);
+  glUniformMatrix4fv(uFxViewProj_, 1, GL_FALSE, L.viewProjection);
+  float cam[3] = {L.cameraPosition.x, L.cameraPosition.y, L.cameraPosition.z};
+  float fwd[3] = {L.cameraForward.x, L.cameraForward.y, L.cameraForward.z};
+  glUniform3fv(uFxCamPos_, 1, cam);
+  glUniform3fv(uFxCamFwd_, 1, fwd);
+  SetColor3(uFxFogColor_, L.fogColor);
+  glUniform2f(uFxFogRange_, L.fogStart, L.fogEnd);
+  glUniform1f(uFxFogOn_, L.fog ? 1.0f : 0.0f);
+  glEnable(GL_DEPTH_TEST);
+  glDepthMask(GL_FALSE);
+  glEnable(GL_BLEND);
+  for (const FxBatch& b : batches) {
+    if (b.blend == FxBlend::Additive)
+      glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ZERO, GL_ONE);
+    else
+      glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glDrawArrays(GL_TRIANGLES, b.firstVertex, b.vertexCount);
+    ++stats_.drawCalls;
+  }
+  glDepthMask(GL_TRUE);
+}
+
+unsigned GlRenderer::UiTexture(ui::UiTextureId id) {
+  if (id == ui::kNoTexture || !uiLookup_) return whiteTex_;
+  const ui::UiTexture* t = uiLookup_(id);
+  if (!t || t->width <= 0 || t->height <= 0 ||
+      t->rgba.size() < static_cast<size_t>(t->width) * static_cast<size_t>(t->height) * 4)
+    return whiteTex_;
+  UiTex& gpu = uiTextures_[id];
+  if (!gpu.tex) glGenTextures(1, &gpu.tex);
+  glBindTexture(GL_TEXTURE_2D, gpu.tex);
+  if (gpu.version != t->version || gpu.version == 0) {
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, t->width, t->height, 0, GL_RGBA, GL_UNSIGNED_BYTE, t->rgba.data());
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    gpu.version = t->version ? t->version : 1;
+  }
+  return gpu.tex;
+}
+
+void GlRenderer::DrawUi(const ui::UiDrawList& list, int width, int height) {
+  glDisable(GL_DEPTH_TEST);
+  glDepthMask(GL_FALSE);
+  glEnable(GL_BLEND);
+  glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+  glUseProgram(uiProgram_);
+  // The list is laid out for its own screen size; stretch it to the target.
+  float sw = list.screenWidth > 0 ? static_cast<float>(list.screenWidth) : static_cast<float>(width);
+  float sh = list.screenHeight > 0 ? static_cast<float>(list.screenHeight) : static_cast<float>(height);
+  glUniform2f(uUiScreen_, sw, sh);
+  glUniform1i(uUiTex_, 0);
+  glActiveTexture(GL_TEXTURE0);
+  glBindVertexArray(uiVao_);
+  Upload(GL_ARRAY_BUFFER, uiVbo_, uiVCapacity_, list.vertices.data(), list.vertices.size() * sizeof(ui::UiVertex));
+  Upload(GL_ELEMENT_ARRAY_BUFFER, uiIbo_, uiICapacity_, list.indices.data(), list.indices.size() * sizeof(uint32_t));
+  const float kx = static_cast<float>(width) / sw, ky = static_cast<float>(height) / sh;
+  for (const ui::UiDrawCmd& cmd : list.commands) {
+    if (cmd.indexCount == 0 || static_cast<size_t>(cmd.firstIndex) + cmd.indexCount > list.indices.size()) continue;
+    if (cmd.clip.enabled) {
+      glEnable(GL_SCISSOR_TEST);
+      glScissor(static_cast<int>(cmd.clip.x * kx), static_cast<int>(cmd.clip.y * ky),
+                std::max(0, static_cast<int>(cmd.clip.width * kx + 0.5f)), std::max(0, static_cast<int>(cmd.clip.height * ky + 0.5f)));
+    } else {
+      glDisable(GL_SCISSOR_TEST);
+    }
+    glBindTexture(GL_TEXTURE_2D, UiTexture(cmd.texture));
+    glDrawElements(GL_TRIANGLES, static_cast<int>(cmd.indexCount), GL_UNSIGNED_INT,
+                   Offset(static_cast<size_t>(cmd.firstIndex) * sizeof(uint32_t)));
+    ++stats_.drawCalls;
+    ++stats_.uiCommands;
+  }
+  glDisable(GL_SCISSOR_TEST);
+  glDepthMask(GL_TRUE);
+}
+
+bool GlRenderer::Capture(Scene* scene, int width, int height, bool alpha, const ui::UiDrawList* uiList,
+                         std::vector<uint8_t>& rgbaTopDown, std::string* error) {
+  if (width <= 0 || height <= 0 || width > 16384 || height > 16384) {
+    if (error) *error = "bad capture size " + std::to_string(width) + "x" + std::to_string(height);
+    return false;
+  }
+  unsigned fbo = 0, color = 0, depth = 0;
+  glGenFramebuffers(1, &fbo);
+  glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+  glGenRenderbuffers(1, &color);
+  glBindRenderbuffer(GL_RENDERBUFFER, color);
+  glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
+  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, color);
+  glGenRenderbuffers(1, &depth);
+  glBindRenderbuffer(GL_RENDERBUFFER, depth);
+  glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, width, height);
+  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth);
+  bool ok = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+  if (ok) {
+    Draw(scene, width, height, uiList, alpha);
+    std::vector<uint8_t> raw(static_cast<size_t>(width) * static_cast<size_t>(height) * 4);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, raw.data());
+    rgbaTopDown.resize(raw.size());
+    const size_t row = static_cast<size_t>(width) * 4;
+    for (int y = 0; y < height; ++y)
+      std::copy_n(raw.data() + static_cast<size_t>(height - 1 - y) * row, row, rgbaTopDown.data() + static_cast<size_t>(y) * row);
+    if (!alpha)
+      for (size_t i = 3; i < rgbaTopDown.size(); i += 4) rgbaTopDown[i] = 255;
+  } else if (error) {
+    *error = "cannot create an off-screen target of " + std::to_string(width) + "x" + std::to_string(height);
+  }
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  glDeleteRenderbuffers(1, &color);
+  glDeleteRenderbuffers(1, &depth);
+  glDeleteFramebuffers(1, &fbo);
+  return ok;
+}
+
+}  // namespace platform

@@ -1,0 +1,100 @@
+#pragma once
+// The GL half of the renderer: draws what RenderQueue built (and the
+// interface's draw list on top) into the current framebuffer or into an
+// off-screen target it reads back. Needs a current OpenGL ES 3.0 (or desktop
+// GL 3.3 core) context; see GlContext.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/render/RenderQueue.h"
+#include "platform/ui/UiDrawList.h"
+
+namespace platform {
+
+class Scene;
+
+struct RenderStats {
+  int drawCalls = 0;
+  int meshes = 0;
+  int particles = 0;
+  int uiCommands = 0;
+};
+
+class GlRenderer {
+ public:
+  using UiTextureLookup = const ui::UiTexture* (*)(ui::UiTextureId);
+
+  // Compiles the shaders and builds the meshes in the current context;
+  // nullptr (with the reason) when that fails.
+  static std::unique_ptr<GlRenderer> Create(bool glesContext, std::string* error);
+  ~GlRenderer();
+  GlRenderer(const GlRenderer&) = delete;
+  GlRenderer& operator=(const GlRenderer&) = delete;
+
+  // The renderer of the running game, for captures from game code (the
+  // newest one created; nullptr when none).
+  static GlRenderer* Current();
+
+  // Renders the scene's main camera (and the interface, when given) into the
+  // default framebuffer of a window of w × h pixels.
+  void Render(Scene* scene, int width, int height, const ui::UiDrawList* uiList = nullptr);
+  // Renders into an off-screen target of w × h pixels (24-bit depth) and
+  // reads it back: RGBA rows from the top, alpha kept when `alpha`, else 255.
+  bool Capture(Scene* scene, int width, int height, bool alpha, const ui::UiDrawList* uiList,
+               std::vector<uint8_t>& rgbaTopDown, std::string* error);
+
+  void SetUiTextureLookup(UiTextureLookup lookup) { uiLookup_ = lookup; }
+  const RenderStats& LastStats() const { return stats_; }
+  const RenderQueue& Queue() const { return queue_; }
+
+ private:
+  GlRenderer() = default;
+  bool Init(bool gles, std::string* error);
+  void Draw(Scene* scene, int width, int height, const ui::UiDrawList* uiList, bool transparentClear);
+  void DrawBackground();
+  void DrawMeshes(bool transparentPass);
+  void DrawFx();
+  void DrawUi(const ui::UiDrawList& list, int width, int height);
+  unsigned UiTexture(ui::UiTextureId id);
+
+  struct MeshGpu {
+    unsigned vao = 0, vbo = 0, ibo = 0;
+    int indexCount = 0;
+  };
+  struct Program {
+    unsigned id = 0;
+  };
+  struct UiTex {
+    unsigned tex = 0;
+    uint64_t version = 0;
+  };
+
+  RenderQueue queue_;
+  RenderStats stats_;
+  MeshGpu meshes_[5];
+  unsigned instanceVbo_ = 0;
+  size_t instanceCapacity_ = 0;
+  unsigned fxVao_ = 0, fxVbo_ = 0;
+  size_t fxCapacity_ = 0;
+  unsigned uiVao_ = 0, uiVbo_ = 0, uiIbo_ = 0;
+  size_t uiVCapacity_ = 0, uiICapacity_ = 0;
+  unsigned bgVao_ = 0;
+  unsigned whiteTex_ = 0;
+  unsigned meshProgram_ = 0, fxProgram_ = 0, uiProgram_ = 0, bgProgram_ = 0;
+  // uniform locations
+  int uMeshViewProj_ = -1, uMeshCamPos_ = -1, uMeshCamFwd_ = -1, uMeshLightCount_ = -1, uMeshLightDir_ = -1,
+      uMeshLightColor_ = -1, uMeshSky_ = -1, uMeshEquator_ = -1, uMeshGround_ = -1, uMeshFogColor_ = -1,
+      uMeshFogRange_ = -1, uMeshFogOn_ = -1;
+  int uFxViewProj_ = -1, uFxCamPos_ = -1, uFxCamFwd_ = -1, uFxFogColor_ = -1, uFxFogRange_ = -1, uFxFogOn_ = -1;
+  int uUiScreen_ = -1, uUiTex_ = -1;
+  int uBgTop_ = -1, uBgBottom_ = -1, uBgSize_ = -1;
+  int viewportW_ = 1, viewportH_ = 1;
+  std::unordered_map<ui::UiTextureId, UiTex> uiTextures_;
+  UiTextureLookup uiLookup_ = nullptr;
+  GlRenderer* previous_ = nullptr;
+};
+
+}  // namespace platform

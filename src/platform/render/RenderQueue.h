@@ -1,0 +1,129 @@
+#pragma once
+// The CPU half of the renderer: each frame it walks the active scene and
+// turns cameras, lights, mesh renderers, particle systems and trails into
+// GPU-ready batches. It needs no GPU, so the headless null renderer and the
+// tests run it as it is; the GL renderer uploads and draws what it built.
+//
+// Batching: every opaque mesh of one kind goes into one instanced batch
+// (colour, pattern and rim parameters are per instance), transparent meshes
+// are sorted back to front and consecutive ones of the same kind merged, and
+// all particles and trails go into one vertex stream per blend mode.
+// Buffers keep their capacity from frame to frame, so a steady scene makes
+// no heap allocation.
+#include <cstdint>
+#include <vector>
+
+#include "platform/Math.h"
+#include "platform/render/MeshRenderer.h"
+
+namespace platform {
+
+class Scene;
+class Camera;
+class GameObject;
+class ParticleSystem;
+class TrailRenderer;
+
+// How a surface is shaded (the material's "shader").
+enum class ShadingMode : int { Lit = 0, Unlit = 1, Rim = 2, Fog = 3 };
+
+// The procedural patterns a material may name.
+enum class PatternKind : int { None = 0, Stripes, Spots, Checker, Rings, Gradient, Grid, Dots };
+PatternKind ParsePattern(const char* name);
+
+struct MeshInstance {
+  float model[16];    // column-major
+  float color[4];     // base colour (straight alpha)
+  float pattern[4];   // pattern colour
+  float rim[4];       // rim colour (rgb) and strength (a)
+  float params[4];    // pattern kind, rim power, pattern scale, shading mode
+  float extra[4];     // specular strength ("_Glossiness"), emission ("_Emission"), 0, 0
+};
+
+struct MeshBatch {
+  MeshKind mesh = MeshKind::Sphere;
+  bool transparent = false;
+  int firstInstance = 0;
+  int instanceCount = 0;
+};
+
+// A vertex of a particle or trail: world position, uv, colour.
+struct FxVertex {
+  float x, y, z;
+  float u, v;
+  float r, g, b, a;
+};
+
+enum class FxBlend : int { Alpha = 0, Additive = 1 };
+
+struct FxBatch {
+  FxBlend blend = FxBlend::Alpha;
+  int firstVertex = 0;
+  int vertexCount = 0;  // triangles, three vertices each
+};
+
+struct FrameLighting {
+  static constexpr int kMaxLights = 2;
+  float viewProjection[16];  // column-major
+  Vector3 cameraPosition;
+  Vector3 cameraForward;
+  int lightCount = 0;
+  Vector3 lightDirection[kMaxLights];  // the direction light travels
+  Color lightColor[kMaxLights];        // colour × intensity
+  Color ambientSky, ambientEquator, ambientGround;
+  bool fog = false;
+  Color fogColor;
+  float fogStart = 0, fogEnd = 1;
+  Color background;
+};
+
+class RenderQueue {
+ public:
+  RenderQueue();
+
+  // Builds the frame for a viewport of the given aspect (width ÷ height).
+  // False when the scene has no camera: the frame is then only cleared.
+  bool Build(Scene* scene, float aspect);
+
+  const FrameLighting& Lighting() const { return lighting_; }
+  const std::vector<MeshInstance>& Instances() const { return instances_; }
+  const std::vector<MeshBatch>& MeshBatches() const { return meshBatches_; }
+  const std::vector<FxVertex>& FxVertices() const { return fxVertices_; }
+  const std::vector<FxBatch>& FxBatches() const { return fxBatches_; }
+  bool HasCamera() const { return hasCamera_; }
+  // Draw calls this frame would take (mesh batches + particle/trail batches).
+  int DrawCalls() const { return static_cast<int>(meshBatches_.size() + fxBatches_.size()); }
+  int MeshCount() const { return static_cast<int>(instances_.size()); }
+  int ParticleCount() const { return particleCount_; }
+
+ private:
+  struct Item {
+    const MeshRenderer* renderer;
+    Matrix4x4 model;
+    float distance;
+    int order;  // scene order, the last tie-break (std::sort never allocates; stable_sort does)
+  };
+  void Walk(GameObject* go);
+  void AddInstance(const Item& item);
+  void BuildMeshBatches();
+  void AddParticles(const ParticleSystem& ps);
+  void AddTrail(const TrailRenderer& trail);
+  void Quad(std::vector<FxVertex>& out, Vector3 a, Vector3 b, Vector3 c, Vector3 d, Color ca, Color cb, Color cc, Color cd,
+            float v0, float v1);
+
+  FrameLighting lighting_{};
+  bool hasCamera_ = false;
+  Camera* camera_ = nullptr;
+  Vector3 camRight_, camUp_;
+  std::vector<Item> opaque_, transparent_;
+  std::vector<const ParticleSystem*> particles_;
+  std::vector<const TrailRenderer*> trails_;
+  std::vector<MeshInstance> instances_;
+  std::vector<MeshBatch> meshBatches_;
+  std::vector<FxVertex> fxVertices_;
+  std::vector<FxVertex> fxAdditive_;
+  std::vector<FxBatch> fxBatches_;
+  int particleCount_ = 0;
+};
+
+}  // namespace platform

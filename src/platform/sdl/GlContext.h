@@ -1,0 +1,55 @@
+#pragma once
+// An SDL window with an OpenGL ES 3.0 context (a desktop GL 3.3 core context
+// where ES is missing) and the renderer made in it. The game's window is
+// visible and resizable; an off-screen one (for screenshots with no display)
+// is a hidden window of SDL's offscreen video driver that renders into
+// off-screen targets.
+#include <memory>
+#include <string>
+
+#include "platform/render/GlRenderer.h"
+
+struct SDL_Window;
+
+namespace platform {
+
+class GlContext {
+ public:
+  struct Options {
+    std::string title = "Torvelle";
+    int width = 540;
+    int height = 960;
+    bool visible = true;
+    bool vsync = true;
+  };
+  // Initialises SDL's video when needed; nullptr with the reason on failure.
+  static std::unique_ptr<GlContext> Create(const Options& options, std::string* error);
+  ~GlContext();
+  GlContext(const GlContext&) = delete;
+  GlContext& operator=(const GlContext&) = delete;
+
+  SDL_Window* Window() const { return window_; }
+  GlRenderer& Renderer() { return *renderer_; }
+  bool IsGles() const { return gles_; }
+  void MakeCurrent();
+  // The drawable size in pixels.
+  void DrawableSize(int* w, int* h) const;
+  void Swap();
+
+ private:
+  GlContext() = default;
+  SDL_Window* window_ = nullptr;
+  void* context_ = nullptr;
+  bool gles_ = true;
+  bool ownsVideo_ = false;
+  std::unique_ptr<GlRenderer> renderer_;
+};
+
+// The shared off-screen context for screenshots taken with no window: made
+// on first use with SDL's offscreen video driver; nullptr (with the reason)
+// when no GL context can be made.
+GlContext* OffscreenContext(std::string* error);
+// Drops the shared off-screen context (at exit).
+void ReleaseOffscreenContext();
+
+}  // namespace platform

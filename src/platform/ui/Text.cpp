@@ -1,0 +1,309 @@
+#include "platform/ui/Text.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "data/HtmlColor.h"
+#include "platform/FieldReader.h"
+#include "platform/ui/UiFont.h"
+
+namespace platform::ui {
+
+namespace {
+
+// Glyphs are rasterised only at these pixel sizes and scaled to the size
+// asked for, so a text that scales in a pop-in does not fill the atlas with
+// every size on the way.
+constexpr int kRasterSizes[] = {8,  9,  10, 11, 12, 13, 14, 15, 16, 18, 20, 22,  24,  26,  28,  30,  32, 36,
+                                40, 44, 48, 52, 56, 60, 64, 72, 80, 88, 96, 112, 128, 144, 160, 192, 224, 256};
+
+int RasterSize(float target) {
+  int best = kRasterSizes[0];
+  for (int s : kRasterSizes) {
+    if (std::fabs(static_cast<float>(s) - target) < std::fabs(static_cast<float>(best) - target)) best = s;
+  }
+  return best;
+}
+
+// Japanese marks that never begin a line (small kana, the long-vowel mark,
+// closing punctuation).
+bool NoLineStart(uint32_t c) {
+  static constexpr char32_t kMarks[] = U"、。，．！？）」』】ー・ぁぃぅぇぉっゃゅょゎァィゥェォッャュョヮヵヶ～";
+  for (char32_t m : kMarks) {
+    if (m != 0 && m == c) return true;
+  }
+  return false;
+}
+
+bool IsCjk(uint32_t c) {
+  return (c >= 0x3000 && c <= 0x9FFF) || (c >= 0xF900 && c <= 0xFAFF) || (c >= 0xFF00 && c <= 0xFFEF);
+}
+
+// Decodes UTF-8; a broken sequence becomes U+FFFD.
+void DecodeUtf8(const std::string& s, size_t& i, uint32_t& cp) {
+  auto b = static_cast<unsigned char>(s[i]);
+  int extra = b < 0x80 ? 0 : (b >> 5) == 6 ? 1 : (b >> 4) == 14 ? 2 : (b >> 3) == 30 ? 3 : -1;
+  if (extra < 0 || i + static_cast<size_t>(extra) >= s.size()) {
+    cp = 0xFFFD;
+    ++i;
+    return;
+  }
+  cp = extra == 0 ? b : extra == 1 ? (b & 0x1F) : extra == 2 ? (b & 0x0F) : (b & 0x07);
+  for (int k = 1; k <= extra; ++k) {
+    auto c = static_cast<unsigned char>(s[i + static_cast<size_t>(k)]);
+    if ((c & 0xC0) != 0x80) {
+      cp = 0xFFFD;
+      i += static_cast<size_t>(k);
+      return;
+    }
+    cp = (cp << 6) | (c & 0x3F);
+  }
+  i += static_cast<size_t>(extra) + 1;
+}
+
+struct Run {
+  uint32_t cp;
+  int colorIndex;  // -1 = the label's colour
+  float advance;
+};
+
+struct LineSpan {
+  size_t start, end;
+  float width;
+};
+
+// Scratch shared by every label (layout runs on the main thread only).
+struct Scratch {
+  std::vector<Run> runs;
+  std::vector<Color> colors;
+  std::vector<LineSpan> lines;
+};
+Scratch& S() {
+  static Scratch s;
+  return s;
+}
+
+void ParseRuns(const std::string& text, bool rich) {
+  Scratch& s = S();
+  s.runs.clear();
+  s.colors.clear();
+  int stack[8];
+  int depth = 0;
+  size_t i = 0;
+  while (i < text.size()) {
+    if (rich && text[i] == '<') {
+      if (text.compare(i, 7, "<color=") == 0) {
+        size_t close = text.find('>', i);
+        if (close != std::string::npos) {
+          std::string value = text.substr(i + 7, close - i - 7);
+          if (!value.empty() && value.front() == '"' && value.back() == '"' && value.size() >= 2)
+            value = value.substr(1, value.size() - 2);
+          Color c;
+          if (Torvelle::HtmlColor::TryParse(value, c) && depth < 8) {
+            s.colors.push_back(c);
+            stack[depth++] = static_cast<int>(s.colors.size()) - 1;
+            i = close + 1;
+            continue;
+          }
+        }
+      } else if (text.compare(i, 8, "</color>") == 0) {
+        if (depth > 0) --depth;
+        i += 8;
+        continue;
+      }
+    }
+    uint32_t cp = 0;
+    DecodeUtf8(text, i, cp);
+    if (cp == '\r') continue;
+    if (cp == '\t') cp = ' ';
+    s.runs.push_back({cp, depth > 0 ? stack[depth - 1] : -1, 0});
+  }
+}
+
+}  // namespace
+
+bool Text::LayoutAt(int px, float width, float height, bool mustFit) {
+  Scratch& s = S();
+  glyphs_.clear();
+  lines_ = 0;
+  float target = static_cast<float>(px);
+  int raster = RasterSize(target);
+  float k = target / static_cast<float>(raster);
+  float asc = 0, desc = 0, lineH = 0;
+  if (!UiFonts::LineMetrics(raster, asc, desc, lineH)) return true;  // no font: nothing to draw
+  asc *= k;
+  desc *= k;
+  float step = lineH * k * lineSpacing;
+  for (Run& r : s.runs) {
+    float a = 0;
+    r.advance = r.cp == '\n' ? 0 : (UiFonts::Advance(r.cp, raster, a) ? a * k : 0);
+  }
+  // Break into lines.
+  s.lines.clear();
+  size_t lineStart = 0, lastBreak = 0;
+  float pen = 0;
+  auto width0 = [&](size_t a, size_t b) {
+    while (b > a && s.runs[b - 1].cp == ' ') --b;
+    float w = 0;
+    for (size_t j = a; j < b; ++j) w += s.runs[j].advance;
+    return w;
+  };
+  for (size_t i = 0; i < s.runs.size(); ++i) {
+    uint32_t cp = s.runs[i].cp;
+    if (cp == '\n') {
+      s.lines.push_back({lineStart, i, width0(lineStart, i)});
+      lineStart = i + 1;
+      lastBreak = lineStart;
+      pen = 0;
+      continue;
+    }
+    bool canBreakBefore =
+        i > lineStart && (cp == ' ' || ((IsCjk(cp) || IsCjk(s.runs[i - 1].cp)) && !NoLineStart(cp)));
+    if (canBreakBefore) lastBreak = i;
+    float adv = s.runs[i].advance;
+    if (wrap && cp != ' ' && pen + adv > width + 0.01f && i > lineStart) {
+      size_t cut = lastBreak > lineStart ? lastBreak : i;
+      s.lines.push_back({lineStart, cut, width0(lineStart, cut)});
+      lineStart = cut;
+      while (lineStart < s.runs.size() && s.runs[lineStart].cp == ' ') ++lineStart;
+      lastBreak = lineStart;
+      pen = 0;
+      for (size_t j = lineStart; j < i; ++j) pen += s.runs[j].advance;
+    }
+    pen += adv;
+  }
+  s.lines.push_back({lineStart, s.runs.size(), width0(lineStart, s.runs.size())});
+
+  lines_ = static_cast<int>(s.lines.size());
+  float total = (asc - desc) + step * static_cast<float>(lines_ - 1);
+  float maxW = 0;
+  for (const LineSpan& l : s.lines) maxW = std::max(maxW, l.width);
+  bool fits = total <= height + 0.5f && (wrap || maxW <= width + 0.5f);
+  if (mustFit && !fits) return false;
+
+  float top = verticalAlignment == TextVAlign::Upper    ? height
+              : verticalAlignment == TextVAlign::Middle ? (height + total) * 0.5f
+                                                        : total;
+  for (size_t li = 0; li < s.lines.size(); ++li) {
+    const LineSpan& l = s.lines[li];
+    float x = alignment == TextAlign::Left     ? 0
+              : alignment == TextAlign::Center ? (width - l.width) * 0.5f
+                                               : width - l.width;
+    float baseline = std::round(top - asc - step * static_cast<float>(li));
+    x = std::round(x);
+    for (size_t j = l.start; j < l.end; ++j) {
+      const Run& r = s.runs[j];
+      GlyphInfo g;
+      if (UiFonts::Glyph(r.cp, raster, g) && g.width > 0) {
+        TextGlyph tg;
+        tg.x0 = x + static_cast<float>(g.bearingX) * k;
+        tg.y1 = baseline + static_cast<float>(g.bearingY) * k;
+        tg.x1 = tg.x0 + static_cast<float>(g.width) * k;
+        tg.y0 = tg.y1 - static_cast<float>(g.height) * k;
+        // The bitmap's top row sits at v0; the quad's bottom samples v1.
+        tg.u0 = g.u0;
+        tg.u1 = g.u1;
+        tg.v0 = g.v1;
+        tg.v1 = g.v0;
+        tg.page = g.page;
+        tg.font = g.font;
+        tg.codepoint = r.cp;
+        tg.color = r.colorIndex >= 0 ? s.colors[static_cast<size_t>(r.colorIndex)] : Color{-1, -1, -1, -1};
+        glyphs_.push_back(tg);
+      }
+      x += r.advance;
+    }
+  }
+  return fits;
+}
+
+const std::vector<TextGlyph>& Text::Layout(const UiFrame& frame) {
+  float w = frame.rect.width, h = frame.rect.height;
+  float scale = std::fabs(frame.scale.y);
+  int flags = static_cast<int>(alignment) | (static_cast<int>(verticalAlignment) << 2) | (wrap ? 16 : 0) |
+              (bestFit ? 32 : 0) | (richText ? 64 : 0);
+  if (cachedText_ == text_ && cachedW_ == w && cachedH_ == h && cachedScale_ == scale && cachedSize_ == fontSize &&
+      cachedMin_ == minSize && cachedFlags_ == flags && cachedSpacing_ == lineSpacing &&
+      cachedFonts_ == UiFonts::Generation()) {
+    return glyphs_;
+  }
+  cachedText_ = text_;
+  cachedW_ = w;
+  cachedH_ = h;
+  cachedScale_ = scale;
+  cachedSize_ = fontSize;
+  cachedMin_ = minSize;
+  cachedFlags_ = flags;
+  cachedSpacing_ = lineSpacing;
+  cachedFonts_ = UiFonts::Generation();
+
+  glyphs_.clear();
+  lines_ = 0;
+  pixelSize_ = 0;
+  if (text_.empty() || scale <= 0 || fontSize <= 0) return glyphs_;
+  ParseRuns(text_, richText);
+  auto px = [&](int size) { return std::max(1, static_cast<int>(std::lround(static_cast<float>(size) * scale))); };
+  int size = fontSize;
+  if (bestFit) {
+    // The largest size from minSize up to fontSize that fits.
+    int lo = std::max(1, std::min(minSize, fontSize)), hi = fontSize;
+    if (!LayoutAt(px(hi), w, h, true)) {
+      while (lo < hi) {
+        int mid = (lo + hi + 1) / 2;
+        if (LayoutAt(px(mid), w, h, true)) {
+          lo = mid;
+        } else {
+          hi = mid - 1;
+        }
+      }
+      size = lo;
+    }
+  }
+  pixelSize_ = px(size);
+  LayoutAt(pixelSize_, w, h, false);
+  return glyphs_;
+}
+
+void Text::Populate(UiMeshWriter& w, const UiFrame& frame, float alpha) {
+  Color base = DrawColor(alpha);
+  if (base.a <= 0) return;
+  const auto& glyphs = Layout(frame);
+  float ox = frame.rect.x, oy = frame.rect.y;
+  for (const TextGlyph& g : glyphs) {
+    Color c = base;
+    if (g.color.r >= 0) c = {g.color.r * tint.r, g.color.g * tint.g, g.color.b * tint.b, g.color.a * base.a};
+    w.Quad(g.page, ox + g.x0, oy + g.y0, ox + g.x1, oy + g.y1, g.u0, g.v0, g.u1, g.v1, c);
+  }
+}
+
+void Text::ReadFields(FieldReader& f) {
+  ReadGraphicFields(f);
+  f.Read("text", text_);
+  f.Read("fontSize", fontSize);
+  std::string a;
+  if (f.Read("alignment", a)) {
+    // "UpperLeft" … "LowerRight", or just "Left" / "Center" / "Right".
+    std::string v = a;
+    if (v.rfind("Upper", 0) == 0) {
+      verticalAlignment = TextVAlign::Upper;
+      v = v.substr(5);
+    } else if (v.rfind("Middle", 0) == 0) {
+      verticalAlignment = TextVAlign::Middle;
+      v = v.substr(6);
+    } else if (v.rfind("Lower", 0) == 0) {
+      verticalAlignment = TextVAlign::Lower;
+      v = v.substr(5);
+    }
+    if (v == "Left") alignment = TextAlign::Left;
+    else if (v == "Center") alignment = TextAlign::Center;
+    else if (v == "Right") alignment = TextAlign::Right;
+    else f.Fail("alignment", "expected UpperLeft … LowerRight (Upper/Middle/Lower + Left/Center/Right)");
+  }
+  f.Read("wrap", wrap);
+  f.Read("bestFit", bestFit);
+  f.Read("minSize", minSize);
+  f.Read("lineSpacing", lineSpacing);
+  f.Read("richText", richText);
+}
+
+}  // namespace platform::ui

@@ -1,0 +1,199 @@
+// Text layout with the FreeType atlas: alignment, wrapping, the Japanese
+// fallback font, best fit, colour tags and a missing font.
+#include <algorithm>
+
+#include "UiFixture.h"
+#include "platform/Log.h"
+#include "platform/ui/Text.h"
+#include "platform/ui/UiFont.h"
+
+using namespace uitest;
+
+namespace {
+UiFrame FrameOf(float w, float h, float scale = 1) {
+  UiFrame f;
+  f.rect = {0, 0, w, h};
+  f.scale = {scale, scale};
+  return f;
+}
+float MinX(const std::vector<TextGlyph>& g) {
+  float v = 1e9f;
+  for (auto& x : g) v = std::min(v, x.x0);
+  return v;
+}
+float MaxX(const std::vector<TextGlyph>& g) {
+  float v = -1e9f;
+  for (auto& x : g) v = std::max(v, x.x1);
+  return v;
+}
+float MinY(const std::vector<TextGlyph>& g) {
+  float v = 1e9f;
+  for (auto& x : g) v = std::min(v, x.y0);
+  return v;
+}
+float MaxY(const std::vector<TextGlyph>& g) {
+  float v = -1e9f;
+  for (auto& x : g) v = std::max(v, x.y1);
+  return v;
+}
+}  // namespace
+
+class UiText : public UiFixture {
+ protected:
+  void SetUp() override {
+    UiFixture::SetUp();
+    UiFonts::SetFontFiles(UiFonts::DefaultFontFiles());
+    ASSERT_EQ(UiFonts::LoadedCount(), 2) << "fonts-noto-core and fonts-droid-fallback are needed";
+    GameObject* go = GameObject::Create("Label");
+    text = go->AddComponent<Text>();
+  }
+  void TearDown() override {
+    UiFonts::SetFontFiles(UiFonts::DefaultFontFiles());
+    UiFixture::TearDown();
+  }
+  Text* text = nullptr;
+};
+
+TEST_F(UiText, AlignsHorizontallyAndVertically) {
+  text->SetText("Coins");
+  text->fontSize = 32;
+  const UiFrame f = FrameOf(400, 200);
+  text->alignment = TextAlign::Left;
+  auto g = text->Layout(f);
+  ASSERT_EQ(g.size(), 5u);
+  EXPECT_NEAR(MinX(g), 0, 4);
+  EXPECT_GT(MaxY(g), 200 - 40);  // upper
+
+  text->alignment = TextAlign::Right;
+  text->verticalAlignment = TextVAlign::Lower;
+  g = text->Layout(f);
+  EXPECT_NEAR(MaxX(g), 400, 4);
+  EXPECT_LT(MinY(g), 20);
+  EXPECT_GE(MinY(g), 0);
+
+  text->alignment = TextAlign::Center;
+  text->verticalAlignment = TextVAlign::Middle;
+  g = text->Layout(f);
+  EXPECT_NEAR((MinX(g) + MaxX(g)) / 2, 200, 4);
+  EXPECT_NEAR((MinY(g) + MaxY(g)) / 2, 100, 8);
+
+  // Scaled canvas: the glyphs grow with the scale.
+  auto small = text->Layout(FrameOf(800, 400, 1));
+  float w1 = MaxX(small) - MinX(small);
+  auto big = text->Layout(FrameOf(800, 400, 2));
+  float w2 = MaxX(big) - MinX(big);
+  EXPECT_NEAR(w2 / w1, 2, 0.1);
+}
+
+TEST_F(UiText, WrapsAtSpacesAndBetweenJapaneseCharacters) {
+  text->fontSize = 24;
+  text->SetText("tap to play again");
+  auto g = text->Layout(FrameOf(110, 400));
+  EXPECT_GE(text->LineCount(), 3);
+  EXPECT_LE(MaxX(g), 111);
+  // Words stay whole: each line's glyphs are consecutive letters of one word or more.
+  text->wrap = false;
+  text->Layout(FrameOf(110, 400));
+  EXPECT_EQ(text->LineCount(), 1);
+  text->wrap = true;
+  text->SetText("line one\nline two");
+  text->Layout(FrameOf(400, 400));
+  EXPECT_EQ(text->LineCount(), 2);
+
+  text->SetText("ステージクリアおめでとう");  // no spaces
+  g = text->Layout(FrameOf(100, 400));
+  EXPECT_GE(text->LineCount(), 3);
+  EXPECT_LE(MaxX(g), 101);
+
+  // Marks such as "ー" and "！" never begin a line: at every width that holds
+  // the mark run with the character before it, the glyph after a line break
+  // is none of them.
+  text->SetText("ステージクリア！ーーおめでとう");
+  for (float width = 100; width <= 220; width += 4) {
+    g = text->Layout(FrameOf(width, 800));
+    for (size_t i = 1; i < g.size(); ++i) {
+      bool newLine = g[i].y1 < g[i - 1].y0;
+      if (newLine) {
+        EXPECT_NE(g[i].codepoint, U'ー') << width;
+        EXPECT_NE(g[i].codepoint, U'！') << width;
+      }
+    }
+  }
+}
+
+TEST_F(UiText, JapaneseUsesTheFallbackFont) {
+  text->fontSize = 30;
+  text->SetText("Stage 5 ステージ");
+  auto g = text->Layout(FrameOf(500, 100));
+  int latin = 0, japanese = 0;
+  for (const TextGlyph& x : g) {
+    if (x.codepoint < 0x80) {
+      EXPECT_EQ(x.font, 0) << x.codepoint;
+      ++latin;
+    } else {
+      EXPECT_EQ(x.font, 1) << x.codepoint;
+      ++japanese;
+    }
+    EXPECT_NE(x.page, kNoTexture);
+    const UiTexture* page = FindUiTexture(x.page);
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(page->kind, UiTextureKind::GlyphAtlas);
+  }
+  EXPECT_EQ(latin, 6);     // "Stage5" (spaces have no bitmap)
+  EXPECT_EQ(japanese, 4);
+}
+
+TEST_F(UiText, BestFitShrinksUntilItFits) {
+  text->fontSize = 60;
+  text->minSize = 10;
+  text->bestFit = true;
+  text->SetText("A rather long line of text that cannot fit at its full size");
+  auto g = text->Layout(FrameOf(200, 100));
+  EXPECT_LT(text->PixelSize(), 60);
+  EXPECT_GE(text->PixelSize(), 10);
+  EXPECT_GE(MinY(g), -1);
+  EXPECT_LE(MaxX(g), 201);
+  text->bestFit = false;
+  text->Layout(FrameOf(200, 100));
+  EXPECT_EQ(text->PixelSize(), 60);
+}
+
+TEST_F(UiText, ColourTagsColourTheirGlyphs) {
+  text->SetText("a<color=#FF0000>b</color>c");
+  text->color = {1, 1, 1, 1};
+  GameObject* canvasGo = GameObject::Create("C");
+  canvasGo->AddComponent<RectTransform>();
+  canvasGo->AddComponent<Canvas>();
+  text->gameObject()->transform()->SetParent(canvasGo->transform(), false);
+  auto* rt = text->gameObject()->AddComponent<RectTransform>();
+  rt->sizeDelta = {300, 100};
+  const UiDrawList& list = BuildUiDrawList(540, 960);
+  ASSERT_EQ(list.vertices.size(), 12u);  // three glyphs, the tags not drawn
+  EXPECT_FLOAT_EQ(list.vertices[0].g, 1);
+  EXPECT_FLOAT_EQ(list.vertices[4].r, 1);
+  EXPECT_FLOAT_EQ(list.vertices[4].g, 0);
+  EXPECT_FLOAT_EQ(list.vertices[8].g, 1);
+  text->richText = false;
+  EXPECT_EQ(BuildUiDrawList(540, 960).vertices.size(), 4u * 26);  // the tags drawn as letters
+}
+
+TEST_F(UiText, MissingFontLogsAndDrawsNothing) {
+  LogCapture log;
+  UiFonts::SetFontFiles({"/nonexistent/NoSuchFont.ttf"});
+  text->SetText("Play");
+  auto g = text->Layout(FrameOf(300, 100));
+  EXPECT_TRUE(g.empty());
+  EXPECT_TRUE(log.Contains(LogLevel::Error, "font missing or unreadable: /nonexistent/NoSuchFont.ttf"));
+  EXPECT_TRUE(log.Contains(LogLevel::Error, "no font loaded"));
+  UiDrawList list;
+  UiMeshWriter w(list);
+  text->Populate(w, FrameOf(300, 100), 1);
+  EXPECT_TRUE(list.Empty());
+
+  // Only the Japanese font missing: Latin still draws, Japanese does not crash.
+  UiFonts::SetFontFiles({UiFonts::DefaultFontFiles()[0], "/nonexistent/Japanese.ttf"});
+  text->SetText("OK ステージ");
+  g = text->Layout(FrameOf(300, 100));
+  EXPECT_GE(g.size(), 2u);
+  for (const TextGlyph& x : g) EXPECT_EQ(x.font, 0);
+}

@@ -1,0 +1,185 @@
+// What the renderer's CPU half builds from a scene: batches per mesh kind,
+// transparent order, particle and trail vertices, lights and material
+// parameters. No GPU involved.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "platform/Device.h"
+#include "platform/Engine.h"
+#include "platform/GameObject.h"
+#include "platform/render/Camera.h"
+#include "platform/render/Light.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/ParticleSystem.h"
+#include "platform/render/RenderQueue.h"
+#include "platform/render/RenderSettings.h"
+#include "platform/render/TrailRenderer.h"
+
+using namespace platform;
+
+namespace {
+
+class RenderQueueTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Device::SetScreenSize(540, 960);
+    RenderSettings::Reset();
+    GameObject* cam = GameObject::Create("Main Camera");
+    cam->transform()->SetPosition({0, 0, -10});
+    cam->AddComponent<Camera>();
+  }
+  void TearDown() override { RenderSettings::Reset(); }
+
+  MeshRenderer* Mesh(const char* name, MeshKind kind, Vector3 pos, Color color = Color::White()) {
+    GameObject* go = GameObject::Create(name);
+    go->transform()->SetPosition(pos);
+    auto* mr = go->AddComponent<MeshRenderer>();
+    mr->mesh = kind;
+    mr->material.color = color;
+    return mr;
+  }
+  bool Build() { return queue.Build(engine.GetScene().Active(), 540.0f / 960.0f); }
+
+  Engine engine;
+  RenderQueue queue;
+};
+
+TEST_F(RenderQueueTest, NoCameraGivesAnEmptyFrame) {
+  GameObject::Find("Main Camera")->SetActive(false);
+  Mesh("Ball", MeshKind::Sphere, {0, 0, 0});
+  EXPECT_FALSE(Build());
+  EXPECT_EQ(queue.DrawCalls(), 0);
+  EXPECT_EQ(queue.MeshCount(), 0);
+}
+
+TEST_F(RenderQueueTest, OpaqueMeshesOfOneKindShareOneBatchWhateverTheirColours) {
+  for (int i = 0; i < 30; ++i) {
+    auto* mr = Mesh("Enemy", MeshKind::Sphere, {static_cast<float>(i % 6), static_cast<float>(i / 6), 0},
+                    Color{i / 30.0f, 0.5f, 1, 1});
+    mr->material.pattern = i % 2 ? "stripes" : "spots";
+  }
+  Mesh("Arena", MeshKind::Cylinder, {0, 0, 1});
+  Mesh("Top", MeshKind::Disc, {0, 0, 0.4f});
+  Mesh("Hidden", MeshKind::Quad, {0, 0, 0})->gameObject()->SetActive(false);
+  Mesh("Off", MeshKind::Ring, {0, 0, 0})->SetEnabled(false);
+  ASSERT_TRUE(Build());
+  EXPECT_EQ(queue.MeshCount(), 32);
+  ASSERT_EQ(queue.MeshBatches().size(), 3u);
+  int spheres = 0;
+  for (const MeshBatch& b : queue.MeshBatches()) {
+    EXPECT_FALSE(b.transparent);
+    if (b.mesh == MeshKind::Sphere) spheres = b.instanceCount;
+  }
+  EXPECT_EQ(spheres, 30);
+  EXPECT_EQ(queue.DrawCalls(), 3);
+}
+
+TEST_F(RenderQueueTest, TransparentMeshesDrawAfterOpaqueOnesFromFarToNear) {
+  Mesh("NearFog", MeshKind::Quad, {0, 0, 2}, Color{1, 1, 1, 0.5f});
+  Mesh("Ball", MeshKind::Sphere, {0, 0, 5});
+  Mesh("FarFog", MeshKind::Quad, {0, 0, 8}, Color{1, 1, 1, 0.5f});
+  Mesh("Shadow", MeshKind::Disc, {0, 0, 4}, Color{0, 0, 0, 0.3f});
+  ASSERT_TRUE(Build());
+  const auto& b = queue.MeshBatches();
+  ASSERT_EQ(b.size(), 4u);
+  EXPECT_FALSE(b[0].transparent);
+  EXPECT_EQ(b[1].mesh, MeshKind::Quad);
+  EXPECT_EQ(b[2].mesh, MeshKind::Disc);
+  EXPECT_EQ(b[3].mesh, MeshKind::Quad);
+  // The instance's translation is column 3 of its model matrix.
+  EXPECT_FLOAT_EQ(queue.Instances()[static_cast<size_t>(b[1].firstInstance)].model[14], 8.0f);
+  EXPECT_FLOAT_EQ(queue.Instances()[static_cast<size_t>(b[3].firstInstance)].model[14], 2.0f);
+}
+
+TEST_F(RenderQueueTest, MaterialParametersReachTheInstance) {
+  auto* fire = Mesh("FireBall", MeshKind::Sphere, {0, 0, 0}, Color{0.9f, 0.2f, 0.1f, 1});
+  fire->material.shader = "rim";
+  fire->material.SetFloat("_RimPower", 2.5f);
+  fire->material.pattern = "checker";
+  fire->material.patternColor = Color{0, 0, 1, 1};
+  ASSERT_TRUE(Build());
+  const MeshInstance& inst = queue.Instances().at(0);
+  EXPECT_FLOAT_EQ(inst.params[0], static_cast<float>(PatternKind::Checker));
+  EXPECT_FLOAT_EQ(inst.params[1], 2.5f);
+  EXPECT_FLOAT_EQ(inst.params[3], static_cast<float>(ShadingMode::Rim));
+  EXPECT_FLOAT_EQ(inst.color[0], 0.9f);
+  EXPECT_FLOAT_EQ(inst.pattern[2], 1.0f);
+  EXPECT_EQ(ParsePattern("nonsense"), PatternKind::None);
+}
+
+TEST_F(RenderQueueTest, LightsAndSceneLightingReachTheFrame) {
+  RenderSettings::Get().fogColor = Color{0.1f, 0.2f, 0.3f, 1};
+  RenderSettings::Get().ambientEquatorColor = Color{0.4f, 0.5f, 0.6f, 1};
+  const float intensities[] = {0.0f, 0.8f, 1.5f, 1.0f};  // the dark one is skipped, at most two are used
+  for (float i : intensities) {
+    GameObject* go = GameObject::Create("Light");
+    auto* l = go->AddComponent<Light>();
+    l->color = Color{1, 0.5f, 0.25f, 1};
+    l->intensity = i;
+  }
+  ASSERT_TRUE(Build());
+  const FrameLighting& L = queue.Lighting();
+  ASSERT_EQ(L.lightCount, 2);
+  EXPECT_FLOAT_EQ(L.lightColor[0].g, 0.4f);
+  EXPECT_FLOAT_EQ(L.lightColor[1].r, 1.5f);
+  EXPECT_NEAR(L.lightDirection[0].z, 1.0f, 1e-5f);  // an unrotated light shines along +z
+  EXPECT_FLOAT_EQ(L.fogColor.b, 0.3f);
+  EXPECT_FLOAT_EQ(L.ambientEquator.g, 0.5f);
+}
+
+TEST_F(RenderQueueTest, ParticlesAreCameraFacingQuadsTintedAndBatchedByBlend) {
+  auto make = [](const char* name, const char* shader, int count) {
+    GameObject* go = GameObject::Create(name);
+    auto* ps = go->AddComponent<ParticleSystem>();
+    ps->Clear();
+    ps->burstCount = count;
+    ps->startSize = {0.4f, 0.4f};
+    ps->startSpeed = {0, 0};
+    ps->startColor = Color{1, 1, 1, 1};
+    ps->endColor = Color{1, 1, 1, 1};
+    ps->material.shader = shader;
+    ps->Play();
+    ps->Simulate(0.01f);
+    return ps;
+  };
+  auto* smoke = make("Smoke", "particle", 10);
+  smoke->material.SetColor("_TintColor", Color{1, 1, 1, 0.5f});
+  make("Spark", "additive", 4);
+  make("Smoke2", "particle", 3);
+  ASSERT_TRUE(Build());
+  ASSERT_EQ(queue.FxBatches().size(), 2u);
+  EXPECT_EQ(queue.FxBatches()[0].blend, FxBlend::Alpha);
+  EXPECT_EQ(queue.FxBatches()[0].vertexCount, 13 * 6);
+  EXPECT_EQ(queue.FxBatches()[1].vertexCount, 4 * 6);
+  EXPECT_EQ(queue.ParticleCount(), 17);
+  const FxVertex& v0 = queue.FxVertices()[0];
+  EXPECT_FLOAT_EQ(v0.a, 0.5f);
+  // The quad faces the camera (which looks along +z): all corners share z, and its side is 0.4.
+  for (int i = 0; i < 6; ++i) EXPECT_NEAR(queue.FxVertices()[static_cast<size_t>(i)].z, v0.z, 1e-5f);
+  const FxVertex& v1 = queue.FxVertices()[1];
+  EXPECT_NEAR(std::hypot(v1.x - v0.x, v1.y - v0.y), 0.4f, 1e-4f);
+}
+
+TEST_F(RenderQueueTest, TrailWidthFollowsTheWidthMultiplier) {
+  GameObject* go = GameObject::Create("Ball");
+  auto* trail = go->AddComponent<TrailRenderer>();
+  trail->startWidth = 0.5f;
+  trail->endWidth = 0.5f;
+  trail->widthMultiplier = 2.0f;
+  trail->time = 10;
+  for (int i = 0; i < 4; ++i) {
+    go->transform()->SetPosition({static_cast<float>(i), 0, 0});
+    engine.Frame(1.0 / 60);
+  }
+  ASSERT_EQ(trail->PointCount(), 4);
+  ASSERT_TRUE(Build());
+  ASSERT_EQ(queue.FxBatches().size(), 1u);
+  EXPECT_EQ(queue.FxBatches()[0].vertexCount, 3 * 6);
+  // Across the ribbon (y, as it runs along x and faces the camera): width 0.5 × 2.
+  const FxVertex& a = queue.FxVertices()[0];
+  const FxVertex& b = queue.FxVertices()[1];
+  EXPECT_NEAR(std::fabs(a.y - b.y), 1.0f, 1e-4f);
+}
+
+}  // namespace

@@ -1,0 +1,192 @@
+// The window backend with SDL's offscreen driver: life-cycle and window
+// events become pause, focus and quit (and a paused game's clock stands
+// still), the mouse stands for finger 0 with a bottom-left origin, touches
+// and keys reach platform::Input, and the screenshot comes from the window.
+#include <gtest/gtest.h>
+#include <SDL.h>
+#include <stb_image.h>
+
+#include <filesystem>
+
+#include "platform/Device.h"
+#include "platform/Engine.h"
+#include "platform/Files.h"
+#include "platform/GameObject.h"
+#include "platform/Input.h"
+#include "platform/Time.h"
+#include "platform/render/Camera.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/sdl/GlContext.h"
+#include "platform/sdl/SdlBackend.h"
+
+using namespace platform;
+
+// The GL driver (Mesa) keeps a few allocations for the life of the process;
+// they are not the game's. Keeping the driver loaded (below) lets the leak
+// checker name its libraries, and these lines skip them.
+extern "C" const char* __lsan_default_suppressions() {
+  return "leak:libEGL_mesa\nleak:libGLX_mesa\nleak:swrast_dri\nleak:libgallium\nleak:libLLVM\nleak:libglapi\n"
+         "leak:libdrm\nleak:libGLdispatch\n";
+}
+
+namespace {
+
+// Starts SDL's offscreen video once and keeps the GL library loaded for the
+// test run, so each test's window and context come and go without
+// unloading the driver.
+void KeepVideoUp() {
+  static bool done = [] {
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+    return SDL_GL_LoadLibrary(nullptr) == 0;
+  }();
+  (void)done;
+}
+
+struct AppEvents : Component {
+  std::vector<std::string> seen;
+  void OnApplicationPause(bool p) override { seen.push_back(p ? "pause" : "resume"); }
+  void OnApplicationFocus(bool f) override { seen.push_back(f ? "focus" : "blur"); }
+  void OnApplicationQuit() override { seen.push_back("quit"); }
+};
+
+void Push(Uint32 type, Uint8 windowEvent = 0) {
+  SDL_Event e{};
+  e.type = type;
+  if (type == SDL_WINDOWEVENT) e.window.event = windowEvent;
+  SDL_PushEvent(&e);
+}
+
+class SdlBackendTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    KeepVideoUp();
+    GlContext::Options o;
+    o.width = 540;
+    o.height = 960;
+    std::string error;
+    context_ = GlContext::Create(o, &error);
+    ASSERT_TRUE(context_) << error;
+    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+    Input::Reset();
+    Input::SetMouseStandsForFinger(true);
+  }
+  void TearDown() override { Input::Reset(); }
+
+  std::unique_ptr<GlContext> context_;
+};
+
+TEST_F(SdlBackendTest, BackgroundAndMinimisedWindowsStopTheGameClockUntilTheyReturn) {
+  Engine engine;
+  auto* events = GameObject::Create("App")->AddComponent<AppEvents>();
+  SdlBackend backend(engine, *context_);
+  EXPECT_EQ(Device::ScreenWidth(), 540);
+  EXPECT_EQ(Device::ScreenHeight(), 960);
+  backend.RunFrames(6);
+  const float before = Time::GameTime();
+  EXPECT_NEAR(before, 0.1f, 1e-3f);
+
+  Push(SDL_WINDOWEVENT, SDL_WINDOWEVENT_MINIMIZED);
+  backend.RunFrames(30);
+  EXPECT_TRUE(backend.Paused());
+  EXPECT_FLOAT_EQ(Time::GameTime(), before);
+  Push(SDL_APP_DIDENTERBACKGROUND);
+  Push(SDL_WINDOWEVENT, SDL_WINDOWEVENT_RESTORED);  // still in the background
+  backend.RunFrames(5);
+  EXPECT_TRUE(backend.Paused());
+  EXPECT_FLOAT_EQ(Time::GameTime(), before);
+  Push(SDL_APP_DIDENTERFOREGROUND);
+  backend.RunFrames(6);
+  EXPECT_FALSE(backend.Paused());
+  EXPECT_NEAR(Time::GameTime(), before + 0.1f, 1e-3f);
+
+  Push(SDL_WINDOWEVENT, SDL_WINDOWEVENT_FOCUS_LOST);
+  Push(SDL_WINDOWEVENT, SDL_WINDOWEVENT_FOCUS_GAINED);
+  Push(SDL_QUIT);
+  backend.RunFrames(3);
+  EXPECT_TRUE(backend.QuitRequested());
+  EXPECT_EQ(events->seen, (std::vector<std::string>{"pause", "resume", "blur", "focus", "quit"}));
+}
+
+TEST_F(SdlBackendTest, PointerTouchesAndKeysReachInputWithABottomLeftOrigin) {
+  Engine engine;
+  SdlBackend backend(engine, *context_);
+  SDL_Event e{};
+  e.type = SDL_MOUSEBUTTONDOWN;
+  e.button.button = SDL_BUTTON_LEFT;
+  e.button.x = 100;
+  e.button.y = 60;
+  SDL_PushEvent(&e);
+  SDL_Event f{};
+  f.type = SDL_FINGERDOWN;
+  f.tfinger.touchId = 1;
+  f.tfinger.fingerId = 3;
+  f.tfinger.x = 0.5f;
+  f.tfinger.y = 0.25f;
+  SDL_PushEvent(&f);
+  SDL_Event k{};
+  k.type = SDL_KEYDOWN;
+  k.key.keysym.sym = SDLK_ESCAPE;
+  SDL_PushEvent(&k);
+  k.key.keysym.sym = SDLK_F8;
+  SDL_PushEvent(&k);
+
+  struct Probe : Component {
+    bool down = false, back = false, shot = false;
+    float mx = 0, my = 0;
+    int touches = 0;
+    Touch touch;
+    void Update() override {
+      down = Input::GetMouseButtonDown();
+      mx = Input::MouseX();
+      my = Input::MouseY();
+      touches = Input::TouchCount();
+      if (touches) touch = Input::GetTouch(0);
+      back = Input::GetKeyDown(Key::Escape);
+      shot = Input::GetKeyDown(Key::F8);
+    }
+  };
+  auto* probe = GameObject::Create("Probe")->AddComponent<Probe>();
+  backend.RunFrames(1);
+  EXPECT_TRUE(probe->down);
+  EXPECT_FLOAT_EQ(probe->mx, 100);
+  EXPECT_FLOAT_EQ(probe->my, 900);
+  ASSERT_EQ(probe->touches, 1);
+  EXPECT_EQ(probe->touch.fingerId, 3);
+  EXPECT_FLOAT_EQ(probe->touch.x, 270);
+  EXPECT_FLOAT_EQ(probe->touch.y, 720);
+  EXPECT_EQ(probe->touch.phase, TouchPhase::Began);
+  EXPECT_TRUE(probe->back);
+  EXPECT_TRUE(probe->shot);
+  backend.RunFrames(1);
+  EXPECT_FALSE(probe->down);  // edges last one frame
+  EXPECT_FALSE(probe->back);
+}
+
+TEST_F(SdlBackendTest, ScreenshotIsThePngOfTheWindowsPicture) {
+  Engine engine;
+  GameObject* cam = GameObject::Create("Main Camera");
+  cam->transform()->SetPosition({0, 0, -5});
+  cam->AddComponent<Camera>();
+  GameObject* ball = GameObject::Create("Ball");
+  auto* mr = ball->AddComponent<MeshRenderer>();
+  mr->material.shader = "unlit";
+  mr->material.color = Color{1, 0, 0, 1};
+  SdlBackend backend(engine, *context_);
+  backend.RunFrames(1);
+  std::string file = (DataFolder::Path() / "shot.png").string();
+  ASSERT_FALSE(backend.Screenshot(file).has_value());
+  int w = 0, h = 0, n = 0;
+  unsigned char* px = stbi_load(file.c_str(), &w, &h, &n, 3);
+  ASSERT_TRUE(px);
+  EXPECT_EQ(w, 540);
+  EXPECT_EQ(h, 960);
+  const unsigned char* centre = px + (static_cast<size_t>(h / 2) * w + w / 2) * 3;
+  EXPECT_GT(centre[0], 240);  // the red ball fills the middle
+  EXPECT_LT(centre[1], 16);
+  stbi_image_free(px);
+  EXPECT_TRUE(backend.Screenshot("").has_value());
+  EXPECT_TRUE(backend.Screenshot((DataFolder::Path() / "no-such-dir" / "x.png").string()).has_value());
+}
+
+}  // namespace
