@@ -15,33 +15,10 @@
 #include "platform/Log.h"
 #include "platform/Time.h"
 
-namespace {
-std::atomic<bool> g_count{false};
-std::atomic<long> g_allocations{0};
-void* Allocate(std::size_t n) {
-  if (g_count.load(std::memory_order_relaxed)) g_allocations.fetch_add(1, std::memory_order_relaxed);
-  return std::malloc(n ? n : 1);
-}
-}  // namespace
+#include "CountingAllocator.h"
 
-// The replacement pair below hands malloc'd memory to free, which gcc's
-// inliner mistakes for a mismatch.
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-#endif
-
-void* operator new(std::size_t n) {
-  if (void* p = Allocate(n)) return p;
-  throw std::bad_alloc();
-}
-void* operator new[](std::size_t n) {
-  if (void* p = Allocate(n)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+using bench::g_allocations;
+using bench::g_count;
 
 using namespace platform;
 

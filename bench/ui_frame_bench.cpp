@@ -23,27 +23,10 @@
 #include "platform/ui/Text.h"
 #include "platform/ui/UiDrawList.h"
 
-namespace {
-std::atomic<bool> g_count{false};
-std::atomic<long> g_allocations{0};
-void* Allocate(std::size_t n) {
-  if (g_count.load(std::memory_order_relaxed)) g_allocations.fetch_add(1, std::memory_order_relaxed);
-  return std::malloc(n ? n : 1);
-}
-}  // namespace
+#include "CountingAllocator.h"
 
-void* operator new(std::size_t n) {
-  if (void* p = Allocate(n)) return p;
-  throw std::bad_alloc();
-}
-void* operator new[](std::size_t n) {
-  if (void* p = Allocate(n)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+using bench::g_allocations;
+using bench::g_count;
 
 using namespace platform;
 using namespace platform::ui;
