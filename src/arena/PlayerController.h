@@ -45,7 +45,9 @@ class PlayerController : public platform::Component {
   bool IsStopped() const { return stopped || destroyed; }
   bool IsOut() const;
   bool IsDestroyedInGround() const;
-  bool IsDestroyed() const { return destroyed; }
+  // The ball has left the arena (latched). Not Component::IsDestroyed, which
+  // asks whether the component itself is being removed.
+  bool HasLeftArena() const { return destroyed; }
   platform::Rigidbody2D* Body() const;
   platform::GameObject* StageObject() const { return stageObject.Get(); }
   float StageRadius() const { return stageRadius; }
