@@ -1,5 +1,6 @@
 #include "game/GameComponents.h"
 
+#include "ads/AdOverlayView.h"
 #include "ads/IronSourceService.h"
 #include "analytics/TenjinService.h"
 #include "arena/ArenaComponents.h"
@@ -32,6 +33,7 @@ void RegisterGameComponents() {
   RorOdoz::GameSettingService::RegisterComponent();
   RorOdoz::TranslationManager::RegisterComponent();
   RorOdoz::IronSourceService::RegisterComponent();
+  RorOdoz::AdOverlayView::RegisterComponent();
   RorOdoz::TenjinService::RegisterComponent();
   platform::GameNotificationsManager::RegisterComponent();
   RegisterProgressionComponents();
