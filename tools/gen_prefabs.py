@@ -93,6 +93,8 @@ def coin(tag, position, special=False):
             "components": [
                 {"type": "CircleCollider2D", "fields": {"radius": 0.3, "isTrigger": True}},
                 {"type": "CoinCollitionController", "fields": {"effectGoldNumber": "Prefabs/Effect/EffectGoldNumber"}},
+                # The collect motion (rise and shrink), switched on when the coin is collected.
+                {"type": "CoinCollectAnimation", "enabled": False, "fields": {"rise": 0.6}},
             ],
             "children": [
                 mesh("cylinder", {"shader": "lit", "color": colour, "floats": {"_Metallic": 0.8}},

@@ -117,6 +117,8 @@ void RegisterArenaComponents() {
   ComponentRegistry::Register<EffectDestroyController>("EffectDestroyController");
   ComponentRegistry::Register<EffectCoinDestroyController>("EffectCoinDestroyController");
   ComponentRegistry::Register<CoinCollitionController>("CoinCollitionController");
+  ComponentRegistry::Register<CoinCollectAnimation>("CoinCollectAnimation");
+  ComponentRegistry::Register<PlayerWings>("PlayerWings");
   ComponentRegistry::Register<PlayerBallEffect>("PlayerBallEffect");
   ComponentRegistry::Register<EffectFadeParticles>("EffectFadeParticles");
   ComponentRegistry::Register<TrailScaleFix>("TrailScaleFix");

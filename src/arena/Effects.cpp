@@ -11,6 +11,9 @@
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/ParticleSystem.h"
 #include "platform/render/TrailRenderer.h"
+#include "platform/ui/Animator.h"
+#include "platform/ui/Graphic.h"
+#include "platform/ui/Tween.h"
 #include "progression/InflationUtils.h"
 
 namespace Torvelle {
@@ -88,6 +91,9 @@ void CoinCollitionController::OnTriggerEnter2D(platform::GameObject& /*other*/) 
   if (characters) characters->MessageBonusCoin(reward);
   else if (listener) listener->OnBonusCoinGet(reward);
   ArenaFeedback::PlaySfx("SfxBonusCoinGet");
+  if (auto* collect = GetComponent<CoinCollectAnimation>()) {
+    collect->SetEnabled(true);
+  }
   if (platform::Transform* shadow = transform()->Find("FakeShadow")) platform::Object::Destroy(shadow->gameObject());
   if (platform::GameObject* l = label.Get()) {
     platform::Transform* textT = l->transform()->Find("Root/TextGoldNumber");
@@ -110,6 +116,31 @@ void CoinCollitionController::OnTriggerEnter2D(platform::GameObject& /*other*/) 
     if (platform::GameObject* l = labelHandle.Get()) platform::Object::Destroy(l);
     if (platform::GameObject* h = holder.Get()) platform::Object::Destroy(h);
   });
+}
+
+void CoinCollectAnimation::ReadFields(platform::FieldReader& f) {
+  f.Read("duration", duration);
+  f.Read("rise", rise);
+}
+
+void CoinCollectAnimation::OnEnable() {
+  elapsed = 0;
+  startPosition = transform()->LocalPosition();
+  startScale = transform()->LocalScale();
+}
+
+float CoinCollectAnimation::Progress() const {
+  return duration > 0 ? platform::Mathf::Clamp(elapsed / duration, 0.0f, 1.0f) : 1.0f;
+}
+
+void CoinCollectAnimation::Update() {
+  if (Progress() >= 1.0f) return;
+  elapsed += platform::Time::DeltaTime();
+  const float k = Progress();
+  const float lift = platform::ui::Evaluate(platform::ui::Ease::OutQuad, k);
+  const float size = 1.0f - platform::ui::Evaluate(platform::ui::Ease::InQuad, k);
+  transform()->SetLocalPosition({startPosition.x, startPosition.y, startPosition.z - rise * lift});
+  transform()->SetLocalScale({startScale.x * size, startScale.y * size, startScale.z * size});
 }
 
 // ------------------------------------------------------------ skin effects
@@ -176,6 +207,40 @@ void TrailScaleFix::Start() {
   platform::Transform* parent = transform()->Parent();
   platform::Transform* grand = parent ? parent->Parent() : nullptr;
   if (trail && grand) trail->widthMultiplier = 2.0f * grand->LocalScale().x;
+}
+
+// ------------------------------------------------------------ wings
+
+void PlayerWings::ReadFields(platform::FieldReader& f) {
+  f.Read("wingRight", wingRight);
+  f.Read("wingLeft", wingLeft);
+}
+
+void PlayerWings::OnEnable() {
+  platform::ui::Tween::Kill(gameObject());
+  SetAnimatorsEnabled(true);
+  SetAlpha(1);
+}
+
+void PlayerWings::FadeOut() {
+  SetAnimatorsEnabled(false);
+  platform::ui::Tween::Kill(gameObject());
+  const float from = wingRight ? wingRight->color.a : wingLeft ? wingLeft->color.a : 1.0f;
+  platform::ui::Tween::Value(gameObject(), from, 0, G::EffectPlayerWingsFadeOutTime, [this](float a) { SetAlpha(a); });
+}
+
+void PlayerWings::SetAnimatorsEnabled(bool on) {
+  for (platform::ui::Image* wing : {wingRight, wingLeft}) {
+    platform::Transform* parent = wing ? wing->transform()->Parent() : nullptr;
+    auto* animator = parent ? parent->gameObject()->GetComponent<platform::ui::Animator>() : nullptr;
+    if (animator) animator->SetEnabled(on);
+  }
+}
+
+void PlayerWings::SetAlpha(float alpha) {
+  for (platform::ui::Image* wing : {wingRight, wingLeft}) {
+    if (wing) wing->color.a = alpha;
+  }
 }
 
 }  // namespace Torvelle

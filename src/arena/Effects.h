@@ -1,16 +1,21 @@
 #pragma once
 // The arena's small actors: the slow-motion pause of the game clock, the
 // self-removing particle effects, the bonus coins, the fire effect of special
-// skins, the fog tint of particles and the trail width of the ball.
+// skins, the fog tint of particles, the trail width of the ball and the
+// player's wings.
 #include <string>
 #include <vector>
 
+#include "game/constants/GeneralConstants.h"
 #include "platform/Component.h"
 #include "platform/Object.h"
 
 namespace platform {
 class MeshRenderer;
 class ParticleSystem;
+namespace ui {
+class Image;
+}  // namespace ui
 }  // namespace platform
 
 namespace Torvelle {
@@ -58,6 +63,24 @@ class CoinCollitionController : public platform::Component {
   platform::Handle<platform::GameObject> label;
 };
 
+// The coin's collect motion: off until the coin is collected; once switched
+// on it lifts the coin `rise` units toward the camera (-z) and shrinks it to
+// nothing over `duration` seconds of game time, then stays there.
+class CoinCollectAnimation : public platform::Component {
+ public:
+  void ReadFields(platform::FieldReader& f) override;
+  void OnEnable() override;
+  void Update() override;
+  // 0 when switched on, 1 when the motion is over.
+  float Progress() const;
+
+  float duration = GeneralConstants::EffectBonusCoinDestroyAnimation;
+  float rise = 0.6f;
+  float elapsed = 0;
+  platform::Vector3 startPosition{};
+  platform::Vector3 startScale{1, 1, 1};
+};
+
 // The fire-ball skin's effect: pulses the ball's "_RimPower" and keeps the
 // flame (in the player-effect layer) on the ball.
 class PlayerBallEffect : public platform::Component {
@@ -102,6 +125,25 @@ class PlayerArrow : public platform::Component {
 class TrailScaleFix : public platform::Component {
  public:
   void Start() override;
+};
+
+// The wings shown while a life saver is active: two wing images, each under
+// a flapping parent with an Animator. Showing the object switches both
+// animators on and makes both wings fully opaque at once; FadeOut() switches
+// the animators off and fades the wings to transparent over 0.5 s.
+// Fields "wingRight", "wingLeft": paths to the two Images.
+class PlayerWings : public platform::Component {
+ public:
+  void ReadFields(platform::FieldReader& f) override;
+  void OnEnable() override;
+  void FadeOut();
+
+  platform::ui::Image* wingRight = nullptr;
+  platform::ui::Image* wingLeft = nullptr;
+
+ private:
+  void SetAnimatorsEnabled(bool on);
+  void SetAlpha(float alpha);
 };
 
 }  // namespace Torvelle
