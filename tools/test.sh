@@ -14,8 +14,9 @@ jobs=$(nproc)
 export SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy
 
 echo "== release build (gcc, as tools/play.sh builds it)"
-cmake --preset release >/dev/null
-cmake --build --preset release -j "$jobs"
+# (its own folder, without the tests, which the next build runs)
+cmake --preset release -B build/release-check -DTORVELLE_TESTS=OFF >/dev/null
+cmake --build build/release-check -j "$jobs"
 
 echo "== test build (clang, sanitizers, fuzz targets)"
 cmake --preset ci >/dev/null
