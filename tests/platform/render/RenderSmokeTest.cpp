@@ -2,7 +2,9 @@
 // video driver (no display needed) on an arena scene, takes screenshots
 // through the automation script, the --screenshot option and the F8 key, and
 // checks the pictures: the right size, not blank, and different where the
-// lighting differs. The pictures are kept under <build>/artifacts/render-smoke/<test>.
+// lighting differs; and the same on the real game scene and resources, with
+// the arena laid out and a wave of enemies, under two themes' lighting. The
+// pictures are kept under <build>/artifacts/render-smoke/<test>.
 #include <gtest/gtest.h>
 #include <stb_image.h>
 
@@ -12,6 +14,8 @@
 #include <fstream>
 #include <string>
 #include <vector>
+
+#include <nlohmann/json.hpp>
 
 #include "platform/Files.h"
 
@@ -73,15 +77,17 @@ class RenderSmokeTest : public ::testing::Test {
   }
 
   // Runs the game on the arena fixture (headless with a script, or in its
-  // window under the offscreen driver when the script is empty).
-  int Run(const std::string& script, const std::string& extra) {
+  // window under the offscreen driver when the script is empty); with
+  // realGame, on the shipped resources and the game scene instead.
+  int Run(const std::string& script, const std::string& extra, bool realGame = false) {
     fs::path scriptFile = artifacts_ / "script.jsonl";
     std::ofstream(scriptFile) << script;
     // The GL driver keeps a few allocations for the process's life: no leak check on the child.
     std::string cmd = "SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0 '" +
                       std::string(TORVELLE_BINARY) + "'" + (script.empty() ? "" : " --headless --script '" + scriptFile.string() + "'") +
                       " --seed 7 --data-dir '" + (artifacts_ / "data").string() + "' --resources '" +
-                      std::string(TORVELLE_TEST_FIXTURES) + "/render' " + extra + " > '" +
+                      (realGame ? std::string(TORVELLE_SOURCE_RESOURCES) : std::string(TORVELLE_TEST_FIXTURES) + "/render") +
+                      "' " + extra + " > '" +
                       (artifacts_ / (script.empty() ? "window.log" : "answers.jsonl")).string() + "' 2>&1";
     return std::system(cmd.c_str());
   }
@@ -136,6 +142,75 @@ TEST_F(RenderSmokeTest, TheWindowBackendRendersTheSameSceneWithNoDisplay) {
   EXPECT_EQ(img.width, 360);
   EXPECT_EQ(img.height, 640);
   EXPECT_GT(Contrast(img), 20.0);
+}
+
+// The "lighting" command's fields for a theme of the shipped theme list:
+// fog and background in the fog colour, the three ambient colours.
+std::string ThemeLighting(const std::string& themeId) {
+  std::ifstream in(std::string(TORVELLE_SOURCE_RESOURCES) + "/Data/themes.json");
+  nlohmann::json themes = nlohmann::json::parse(in, nullptr, false);
+  auto rgb = [](const std::string& hex) {
+    nlohmann::json c = nlohmann::json::array();
+    for (int i = 0; i < 3; ++i) c.push_back(std::stoi(hex.substr(1 + 2 * static_cast<size_t>(i), 2), nullptr, 16) / 255.0);
+    c.push_back(1.0);
+    return c;
+  };
+  if (themes.is_object())
+    for (const auto& t : themes["themes"])
+      if (t.value("id", "") == themeId) {
+        const auto& l = t["lighting"];
+        nlohmann::json cmd = {{"cmd", "lighting"},
+                              {"fogColor", rgb(l["fogColor"])},
+                              {"ambientSkyColor", rgb(l["skyColor"])},
+                              {"ambientEquatorColor", rgb(l["equatorColor"])},
+                              {"ambientGroundColor", rgb(l["groundColor"])},
+                              {"backgroundColor", rgb(l["fogColor"])}};
+        return cmd.dump();
+      }
+  return {};
+}
+
+TEST_F(RenderSmokeTest, TheGameSceneDrawsTheArenaUnderTwoThemes) {
+  const std::string flat = ThemeLighting("Flat01"), lava = ThemeLighting("Lava01");
+  ASSERT_FALSE(flat.empty());
+  ASSERT_FALSE(lava.empty());
+  const std::string a = (artifacts_ / "game-flat.png").string(), b = (artifacts_ / "game-lava.png").string();
+  std::string script = "{\"cmd\":\"arena\",\"do\":\"load\",\"stage\":0}\n"
+                       "{\"cmd\":\"arena\",\"do\":\"wave\"}\n" +
+                       flat + "\n{\"cmd\":\"wait\",\"seconds\":1.5}\n"
+                       "{\"cmd\":\"screenshot\",\"file\":\"" + a + "\"}\n" +
+                       lava + "\n{\"cmd\":\"wait\",\"frames\":2}\n"
+                       "{\"cmd\":\"screenshot\",\"file\":\"" + b + "\"}\n"
+                       "{\"cmd\":\"state\"}\n";
+  ASSERT_EQ(Run(script, "", true), 0);
+
+  // Every command answered ok, and the arena holds the player and the wave.
+  std::ifstream answers(artifacts_ / "answers.jsonl");
+  nlohmann::json state;
+  int answered = 0;
+  for (std::string line; std::getline(answers, line);) {
+    if (line.empty() || line[0] != '{') continue;  // log lines
+    nlohmann::json j = nlohmann::json::parse(line, nullptr, false);
+    if (!j.is_object() || !j.contains("line")) continue;
+    ++answered;
+    EXPECT_TRUE(j.value("ok", false)) << line;
+    if (j.value("cmd", "") == "state") state = j["state"];
+  }
+  EXPECT_EQ(answered, 9);
+  ASSERT_TRUE(state.contains("arena")) << "see " << (artifacts_ / "answers.jsonl");
+  EXPECT_GT(state["arena"].value("radius", 0.0), 0.0);
+  EXPECT_TRUE(state["player"].is_object());
+  EXPECT_TRUE(state["enemies"].is_array() && !state["enemies"].empty());
+
+  Image day = Load(a), lavaImg = Load(b);
+  ASSERT_TRUE(day.Loaded()) << "no " << a << " (see " << (artifacts_ / "answers.jsonl") << ")";
+  ASSERT_TRUE(lavaImg.Loaded());
+  EXPECT_EQ(day.width, lavaImg.width);
+  EXPECT_EQ(day.height, lavaImg.height);
+  EXPECT_GT(Contrast(day), 10.0);
+  EXPECT_GT(Contrast(lavaImg), 10.0);
+  // The lava theme's dark red fog and warm light change most of the picture.
+  EXPECT_GT(ChangedShare(day, lavaImg), 0.5);
 }
 
 }  // namespace
