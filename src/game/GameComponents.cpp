@@ -6,6 +6,8 @@
 #include "arena/ArenaComponents.h"
 #include "core/GameSettingService.h"
 #include "core/TranslationManager.h"
+#include "game/GameController.h"
+#include "game/StartUp.h"
 #include "platform/ComponentRegistry.h"
 #include "platform/notifications/GameNotificationsManager.h"
 #include "platform/render/Camera.h"
@@ -17,6 +19,7 @@
 #include "platform/render/TrailRenderer.h"
 #include "platform/ui/UiSystem.h"
 #include "progression/ProgressionComponents.h"
+#include "ui/UIController.h"
 
 namespace Torvelle {
 
@@ -38,6 +41,9 @@ void RegisterGameComponents() {
   platform::GameNotificationsManager::RegisterComponent();
   RegisterProgressionComponents();
   RegisterArenaComponents();
+  UIController::RegisterComponents();
+  GameController::RegisterComponent();
+  RegisterStartUpComponents();
 }
 
 }  // namespace Torvelle

@@ -1,0 +1,107 @@
+#pragma once
+// The game controller: the one object of the game scene that wires the
+// other controllers at start, runs the frame step (coin count-up, lighting
+// blend while the camera travels, arrival at a new stage, the clear and
+// loss checks) and drives the stage flow: play, waves, the complete screen,
+// the continue to the next stage, the loss screen, retry, the life saver,
+// the special bonus stage and the full reset. Scene object "GameController";
+// the other controllers find it by that name.
+#include <string>
+#include <vector>
+
+#include "game/GameBaseWithAdAndDebug.h"
+#include <nlohmann/json.hpp>
+
+#include "platform/Math.h"
+
+namespace Torvelle {
+
+class GameController : public GameBaseWithAdAndDebug {
+ public:
+  static void RegisterComponent();  // "GameController" and its button handlers
+  static GameController* Find();
+
+  GameController();
+
+  void Awake() override;
+  void Start() override;
+  void Update() override;
+  void OnApplicationPause(bool pause) override;
+  void OnApplicationFocus(bool focus) override;
+  void OnApplicationQuit() override;
+  void OnDestroy() override;
+
+  void DrawLevel(bool repaintPlayer, bool repaintSpecialBonusStage) override;
+
+  // --- stage flow
+  void StartPlay();
+  void PauseResume();
+  void NextLevel();
+  void NextLevelFromSpecialBonusStage();
+  void ContinueToNextStageWithOutDouble();
+  void ContinueToNextStageAfterDouble();
+  void ContinueToNextStage();
+  void NextStage();
+  void RetryStage() override;
+  void GoToRetryStage();
+  void ShowInterstitialAndRetryStage();
+  void ShowIntersitialAndRetryStageForNoThanks();
+  void ResetStage();
+  void ResetLevel() override;
+  void ResetGame();
+  void GoToSpecialBonusStage() override;
+  void ProcessUpdateLifeSave();
+  void ResetLifeSave();
+  void RespawnNow();
+
+  // --- home-screen actions
+  void BuyUpdateForce(bool useCoins) override;
+  void BuyUpdateResistance(bool useCoins) override;
+  void BuyUpdateCoins();
+  void BuyNewSkin();
+  void ShowPowerUpTutorial();
+  void CheckIngameNotifications();
+  void HideSkinLayer();
+  void HideThemeLayer();
+
+  // The frame's clear and loss checks (also reached by the frame step).
+  void ProcessStageClear();
+  void ProcessStageDead();
+
+  // The renderer's fog colour and gradient ambient light.
+  static void ChangeColorSettings(platform::Color fogColor, platform::Color ambientSkyColor,
+                                  platform::Color ambientEquatorColor, platform::Color ambientGroundColor);
+  // One count-up step of the coin counter (k = addCoinWithInflaction);
+  // false when nothing was left to count.
+  static bool CoinCountUpStep(float k, int& currentCoins, int& remainSumCoins);
+  // The "Power Up First" bucket of a 0-based stage index.
+  static std::string StageBucket(int stageIndex);
+  // Every flag of the play cycle by name (the automation state "flags").
+  nlohmann::json FlagsJson() const;
+
+  float addCoinWithInflaction = 0.5f;
+  float moveToNextStageFogAnimationTime = 0;
+  bool startChangeStageIllumination = false;
+
+ private:
+  void ArrivalSteps();
+  void LightingBlend();
+  void StartLightingTransition();
+  void ShowHomeScreenNow(int deadCount);
+  void DrawEnemiesAfterTime(float wait);
+  void ShowCharacterInNewStage(float wait);
+  void ShowCompleteScreenAfterTime(float wait);
+  void ShowDeadScreenAfterTime(float wait);
+  void ProcessDeadEvents();
+  void FinalizeAutoData();
+  void SuccessHaptic();
+  bool VibrationEnabled() const;
+  float CoinStep() const;
+  platform::Vector3 CurrentStagePosition() const;
+
+  std::vector<int> handlerTokens_;
+  int stateToken_ = -1;
+  std::vector<int> extraStateTokens_;
+};
+
+}  // namespace Torvelle
