@@ -53,6 +53,12 @@ class Fixture : public testing::Test {
     engine_ = std::make_unique<platform::Engine>();
     engine_->SetPhysics(world_.get());
     ASSERT_TRUE(platform::SceneLoader::LoadNow("Scenes/Game"));
+    // These tests drive the arena on their own, as the "arena" command does:
+    // the game flow and its screens stay out (they would stop the ball's input
+    // on the home screen and take the arena's reports).
+    if (platform::GameObject* game = platform::GameObject::Find("GameController")) {
+      platform::Object::DestroyImmediate(game);
+    }
     Frame();
     stage = Torvelle::StageController::Find();
     chars = Torvelle::CharacterController::Find();

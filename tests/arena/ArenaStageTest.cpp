@@ -226,8 +226,12 @@ TEST(ArenaAutomation, ScriptDrivesTheArena) {
   fs::create_directories(dir / "data");
   {
     std::ofstream script(dir / "script.txt");
+    // A first run: the daily bonus window opens over the home screen; close
+    // it, then start play as the play button would.
     script << R"({"cmd":"arena","do":"load","stage":2})" << "\n"
-           << R"({"cmd":"arena","do":"wave"})" << "\n"
+           << R"({"cmd":"wait","frames":5})" << "\n"
+           << R"({"cmd":"tap","path":"UILoginBonusScreen/Root/ButtonOK"})" << "\n"
+           << R"({"cmd":"game","call":"StartPlay"})" << "\n"
            << R"({"cmd":"wait","seconds":2})" << "\n"
            << R"({"cmd":"arena","do":"place","x":0.5,"y":-0.5})" << "\n"
            << R"({"cmd":"touch","x":300,"y":300})" << "\n"
@@ -235,6 +239,8 @@ TEST(ArenaAutomation, ScriptDrivesTheArena) {
            << R"({"cmd":"move","x":300,"y":360})" << "\n"
            << R"({"cmd":"wait","frames":1})" << "\n"
            << R"({"cmd":"move","x":300,"y":420})" << "\n"
+           << R"({"cmd":"wait","frames":1})" << "\n"
+           << R"({"cmd":"move","x":300,"y":480})" << "\n"
            << R"({"cmd":"wait","frames":10})" << "\n"
            << R"({"cmd":"release"})" << "\n"
            << R"({"cmd":"arena","do":"jump"})" << "\n";
@@ -248,9 +254,9 @@ TEST(ArenaAutomation, ScriptDrivesTheArena) {
   for (std::string line; std::getline(answers, line);) {
     if (!line.empty() && line[0] == '{') lines.push_back(nlohmann::json::parse(line));
   }
-  ASSERT_EQ(lines.size(), 12u);
+  ASSERT_EQ(lines.size(), 16u);
   EXPECT_EQ(lines[0]["stage"], 3);
-  EXPECT_TRUE(lines[11].contains("error"));  // an unknown arena action
+  EXPECT_TRUE(lines[15].contains("error"));  // an unknown arena action
   std::ifstream dump(dir / "out.json");
   nlohmann::json state = nlohmann::json::parse(dump);
   EXPECT_EQ(state["stage"], 3);

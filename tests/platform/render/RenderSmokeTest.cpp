@@ -175,8 +175,12 @@ TEST_F(RenderSmokeTest, TheGameSceneDrawsTheArenaUnderTwoThemes) {
   ASSERT_FALSE(flat.empty());
   ASSERT_FALSE(lava.empty());
   const std::string a = (artifacts_ / "game-flat.png").string(), b = (artifacts_ / "game-lava.png").string();
+  // A first run opens the daily bonus window over the home screen: close it
+  // and start play, so the pictures show the arena under the play overlay.
   std::string script = "{\"cmd\":\"arena\",\"do\":\"load\",\"stage\":0}\n"
-                       "{\"cmd\":\"arena\",\"do\":\"wave\"}\n" +
+                       "{\"cmd\":\"wait\",\"frames\":5}\n"
+                       "{\"cmd\":\"tap\",\"path\":\"UILoginBonusScreen/Root/ButtonOK\"}\n"
+                       "{\"cmd\":\"game\",\"call\":\"StartPlay\"}\n" +
                        flat + "\n{\"cmd\":\"wait\",\"seconds\":1.5}\n"
                        "{\"cmd\":\"screenshot\",\"file\":\"" + a + "\"}\n" +
                        lava + "\n{\"cmd\":\"wait\",\"frames\":2}\n"
@@ -196,7 +200,7 @@ TEST_F(RenderSmokeTest, TheGameSceneDrawsTheArenaUnderTwoThemes) {
     EXPECT_TRUE(j.value("ok", false)) << line;
     if (j.value("cmd", "") == "state") state = j["state"];
   }
-  EXPECT_EQ(answered, 9);
+  EXPECT_EQ(answered, 11);
   ASSERT_TRUE(state.contains("arena")) << "see " << (artifacts_ / "answers.jsonl");
   EXPECT_GT(state["arena"].value("radius", 0.0), 0.0);
   EXPECT_TRUE(state["player"].is_object());
