@@ -260,43 +260,35 @@ void FieldReader::Queue(const char* name, std::string path, std::string wanted, 
   fixups_->push_back(FieldFixup{scope_, std::move(path), Where(name), std::move(wanted), target, assign});
 }
 
-bool FieldReader::Read(const char* name, GameObject*& out) {
+namespace {
+// One object reference: a path queued for after the tree exists, or JSON
+// null for an empty reference.
+template <class T>
+bool ReadReference(FieldReader& reader, const char* name, T& out, bool (*assign)(GameObject*, void*)) {
+  return reader.ReadReferenceField(name, &out, assign, [&out] { out = T{}; });
+}
+}  // namespace
+
+bool FieldReader::ReadReferenceField(const char* name, void* target, bool (*assign)(GameObject*, void*),
+                                     const std::function<void()>& clear) {
   const json* v = Field(name);
   if (!v) return false;
   std::string path;
   if (!TakePath(name, *v, path)) return false;
   if (v->is_null()) {
-    out = nullptr;
+    clear();
     return true;
   }
-  Queue(name, std::move(path), {}, &out, &AssignObject);
+  Queue(name, std::move(path), {}, target, assign);
   return true;
 }
 
-bool FieldReader::Read(const char* name, Transform*& out) {
-  const json* v = Field(name);
-  if (!v) return false;
-  std::string path;
-  if (!TakePath(name, *v, path)) return false;
-  if (v->is_null()) {
-    out = nullptr;
-    return true;
-  }
-  Queue(name, std::move(path), {}, &out, &AssignTransform);
-  return true;
-}
+bool FieldReader::Read(const char* name, GameObject*& out) { return ReadReference(*this, name, out, &AssignObject); }
+
+bool FieldReader::Read(const char* name, Transform*& out) { return ReadReference(*this, name, out, &AssignTransform); }
 
 bool FieldReader::Read(const char* name, Handle<GameObject>& out) {
-  const json* v = Field(name);
-  if (!v) return false;
-  std::string path;
-  if (!TakePath(name, *v, path)) return false;
-  if (v->is_null()) {
-    out = nullptr;
-    return true;
-  }
-  Queue(name, std::move(path), {}, &out, &AssignHandle);
-  return true;
+  return ReadReference(*this, name, out, &AssignHandle);
 }
 
 bool FieldReader::Read(const char* name, std::vector<GameObject*>& out) {

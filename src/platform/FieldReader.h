@@ -18,6 +18,7 @@
 // JSON null leaves the reference empty. Fields the component never asked
 // for are reported as warnings (a misspelt name).
 #include <concepts>
+#include <functional>
 #include <set>
 #include <string>
 #include <typeinfo>
@@ -85,6 +86,10 @@ class FieldReader {
   // Reports a field that has the right type but a bad value.
   void Fail(const char* name, const std::string& message);
   bool Failed() const { return failed_; }
+  // A single reference field (the Read overloads for objects use it): queues
+  // the path, or calls clear for JSON null.
+  bool ReadReferenceField(const char* name, void* target, bool (*assign)(GameObject*, void*),
+                          const std::function<void()>& clear);
   // Warns about every field that nothing read.
   void WarnUnused() const;
 
