@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <ctime>
+#include <optional>
 #include <stdexcept>
 
 #include "ads/IronSourceService.h"
@@ -147,6 +148,7 @@ void GameController::Awake() {
       {"ShowPowerUpTutorial", [this] { ShowPowerUpTutorial(); }},
       {"HideSkinLayer", [this] { HideSkinLayer(); }},
       {"HideThemeLayer", [this] { HideThemeLayer(); }},
+      {"AcceptLoginBonus", [this] { AcceptLoginBonus(); }},
       {"AllThemes", [this] { AllThemes(); }},
       {"DeleteAllPrefs", [this] { DeleteAllPrefs(); }},
       {"ForceSendAnalytics", [this] { ForceSendAnalytics(); }},
@@ -176,6 +178,10 @@ void GameController::Awake() {
     if (!uiController) return nullptr;
     return UIControllerBase::ScreenName(uiController->CurrentScreen());
   }));
+  handlerTokens_.push_back(platform::Handlers::Add(
+      "GameController.ChangeSkin", [this](const std::string& a) { ChangeSkin(a); }));
+  handlerTokens_.push_back(platform::Handlers::Add(
+      "GameController.ChangeTheme", [this](const std::string& a) { ChangeTheme(a); }));
   handlerTokens_.push_back(platform::Handlers::Add(
       "GameController.GoToStage", [this, intArg](const std::string& a) { GoToStage(intArg(a, 0)); }));
 }
@@ -952,6 +958,60 @@ void GameController::HideSkinLayer() {
 void GameController::HideThemeLayer() {
   if (uiController) uiController->HideThemeScreen();
   CheckIngameNotifications();
+}
+
+void GameController::ChangeSkin(const std::string& newSkin) {
+  if (newSkin == skinController->GetCurrentSkin()) return;
+  platform::Log::Info("[Torvelle] Change Player Skin to: " + newSkin);
+  skinController->SetSkin(newSkin, true);
+  characterController->DrawCharacter(stageController->GetCurrentGameStage(),
+                                     stageController->GetCurrentGameStageRadius());
+  characterController->StopInput();
+  AnalyticsService::CustomEvent("Ball Skin Select", EventData{{"skinId", newSkin}});
+  if (uiController) uiController->DrawUpdates(currentCoins, skinController->GetCurrentSkinData());
+  updatesController->SetIncreaseBySkin(skinController->GetCurrentSkinData());
+}
+
+void GameController::ChangeTheme(const std::string& newTheme) {
+  if (!themeController->ValidTheme(newTheme) || newTheme == themeController->GetTheme()) return;
+  themeController->SetNewTheme(newTheme);
+  stageController->FirstLoadStage(true);
+  const bool special = stageController->IsSpecialBonusStage();
+  DrawLevel(true, special);
+  characterController->StopInput();
+  AnalyticsService::CustomEvent("Theme Skin Select", EventData{{"themeid", themeController->GetTheme()}});
+  if (special) {
+    const platform::Vector3 position = stageController->GetSpecialBonusStagePosition();
+    cameraController->ForcePosition(position);
+    characterController->MoveCharacterToPosition(position);
+    return;
+  }
+  const auto& lighting = stageController->GetStageGlobalLighting();
+  ChangeColorSettings(lighting.GetFogColor(), lighting.GetSkyColor(), lighting.GetEquatorColor(),
+                      lighting.GetGroundColor());
+  const std::string theme = stageController->GetStageTheme(stageController->CurrentStage(), true);
+  SetFogAlpha(themeController->GetFogForTheme(theme), 1.0f);
+  themeController->ShowThemeFog(theme);
+  themeController->ShowThemeLight(theme);
+}
+
+void GameController::AcceptLoginBonus() {
+  if (!loginBonusController) {
+    if (uiController) uiController->HideLoginBonusScreen();
+    return;
+  }
+  AnalyticsService::CustomEvent("Login Bonus", EventData{{"day", loginBonusController->GetBonusCount()}});
+  if (uiController) uiController->HideLoginBonusScreen();
+  const std::optional<LoginBonusItem> item = loginBonusController->GetBonusAndProcess();
+  CheckIngameNotifications();
+  if (!item) return;
+  if (item->type == LoginBonusController::LOGIN_BONUS_BALL) {
+    skinController->UnlockBonusBall(item->prefab);
+    if (uiController) uiController->SetSkinNumber(*skinController);
+    ChangeSkin(item->prefab);
+  } else if (item->type == LoginBonusController::LOGIN_BONUS_STAGE) {
+    ChangeTheme(item->id);
+  }
 }
 
 // --- debug commands

@@ -63,6 +63,9 @@ class GameController : public GameBaseWithAdAndDebug {
   void CheckIngameNotifications();
   void HideSkinLayer();
   void HideThemeLayer();
+  void ChangeSkin(const std::string& newSkin);
+  void ChangeTheme(const std::string& newTheme);
+  void AcceptLoginBonus();
 
   // The frame's clear and loss checks (also reached by the frame step).
   void ProcessStageClear();
