@@ -839,6 +839,18 @@ std::string GameController::StageBucket(int stageIndex) {
   return "11+";
 }
 
+// The coins after an upgrade was paid: saved, then shown.
+void GameController::SaveAndDrawCoins() {
+  Settings::Save("currentCoinsInt", currentCoins);
+  if (uiController) uiController->DrawCoins(currentCoins);
+}
+
+// What every upgrade purchase ends with: the home screen's indicators and the rank.
+void GameController::FinishUpgradePurchase() {
+  CheckIngameNotifications();
+  if (uiController) uiController->UpdatePlayerRank();
+}
+
 void GameController::BuyUpdateForce(bool useCoins) {
   if (uiController && uiController->IsShowingForceAnimation()) return;
   if (flagShowingPowerUpTutorial) {
@@ -859,14 +871,12 @@ void GameController::BuyUpdateForce(bool useCoins) {
                                             static_cast<float>(to.percent));
     uiController->DrawUpdates(currentCoins, skinController->GetCurrentSkinData());
   }
-  Settings::Save("currentCoinsInt", currentCoins);
-  if (uiController) uiController->DrawCoins(currentCoins);
+  SaveAndDrawCoins();
   AnalyticsService::CustomEvent("Power Up", EventData{{"power", updatesController->GetForceUpdate()}});
   if (updatesController->GetUpdateForceNewtons() <= 2.0f)
     AnalyticsService::CustomEvent("Power Up First",
                                   EventData{{"stage", StageBucket(stageController->CurrentStage())}});
-  CheckIngameNotifications();
-  if (uiController) uiController->UpdatePlayerRank();
+  FinishUpgradePurchase();
 }
 
 void GameController::BuyUpdateResistance(bool useCoins) {
@@ -885,12 +895,10 @@ void GameController::BuyUpdateResistance(bool useCoins) {
                                                  static_cast<float>(to.percent));
     uiController->DrawUpdates(currentCoins, skinController->GetCurrentSkinData());
   }
-  Settings::Save("currentCoinsInt", currentCoins);
-  if (uiController) uiController->DrawCoins(currentCoins);
+  SaveAndDrawCoins();
   AnalyticsService::CustomEvent("Power Up Resistance",
                                 EventData{{"resistance", updatesController->GetResistanceUpdate()}});
-  CheckIngameNotifications();
-  if (uiController) uiController->UpdatePlayerRank();
+  FinishUpgradePurchase();
 }
 
 void GameController::BuyUpdateCoins() {
@@ -901,11 +909,9 @@ void GameController::BuyUpdateCoins() {
   updatesController->BuyCoinUpdate();
   updatesController->CalculateUpdates(StageNumber());
   if (uiController) uiController->DrawUpdates(currentCoins, skinController->GetCurrentSkinData());
-  Settings::Save("currentCoinsInt", currentCoins);
-  if (uiController) uiController->DrawCoins(currentCoins);
+  SaveAndDrawCoins();
   AnalyticsService::CustomEvent("Power Up Coins", EventData{{"percent", updatesController->GetUpdateCoinsPercent()}});
-  CheckIngameNotifications();
-  if (uiController) uiController->UpdatePlayerRank();
+  FinishUpgradePurchase();
 }
 
 void GameController::BuyNewSkin() {

@@ -79,6 +79,8 @@ class GameController : public GameBaseWithAdAndDebug {
   static bool CoinCountUpStep(float k, int& currentCoins, int& remainSumCoins);
   // The "Power Up First" bucket of a 0-based stage index.
   static std::string StageBucket(int stageIndex);
+  void SaveAndDrawCoins();
+  void FinishUpgradePurchase();
   // Every flag of the play cycle by name (the automation state "flags").
   nlohmann::json FlagsJson() const;
 

@@ -81,47 +81,38 @@ Component* GameObject::Attach(std::unique_ptr<Component> component) {
   return added.Get();
 }
 
-void GameObject::SendCollision(ContactEvent event, const Collision2D& collision) {
+// Calls one contact step on every enabled component, safe when a handler
+// removes components (or this object) meanwhile.
+template <class Fn>
+void GameObject::DeliverContact(const char* step, Fn&& fn) {
   if (!scene_ || !activeInHierarchy_) return;
   Scene::CallbackScope scope(*scene_);
   for (size_t i = 0; i < components_.size();) {
     Component* c = components_[i].get();
-    if (c->enableDelivered_) {
-      switch (event) {
-        case ContactEvent::Enter:
-          Scene::Call(c, "OnCollisionEnter2D", [&] { c->OnCollisionEnter2D(collision); });
-          break;
-        case ContactEvent::Stay:
-          Scene::Call(c, "OnCollisionStay2D", [&] { c->OnCollisionStay2D(collision); });
-          break;
-        case ContactEvent::Exit:
-          Scene::Call(c, "OnCollisionExit2D", [&] { c->OnCollisionExit2D(collision); });
-          break;
-      }
-    }
+    if (c->enableDelivered_) Scene::Call(c, step, [&] { fn(c); });
     if (i < components_.size() && components_[i].get() == c) ++i;
   }
 }
 
+void GameObject::SendCollision(ContactEvent event, const Collision2D& collision) {
+  switch (event) {
+    case ContactEvent::Enter:
+      return DeliverContact("OnCollisionEnter2D", [&](Component* c) { c->OnCollisionEnter2D(collision); });
+    case ContactEvent::Stay:
+      return DeliverContact("OnCollisionStay2D", [&](Component* c) { c->OnCollisionStay2D(collision); });
+    case ContactEvent::Exit:
+      return DeliverContact("OnCollisionExit2D", [&](Component* c) { c->OnCollisionExit2D(collision); });
+  }
+}
+
 void GameObject::SendTrigger(ContactEvent event, GameObject& other) {
-  if (!scene_ || !activeInHierarchy_) return;
-  Scene::CallbackScope scope(*scene_);
-  for (size_t i = 0; i < components_.size();) {
-    Component* c = components_[i].get();
-    if (c->enableDelivered_) {
-      switch (event) {
-        case ContactEvent::Enter:
-          Scene::Call(c, "OnTriggerEnter2D", [&] { c->OnTriggerEnter2D(other); });
-          break;
-        case ContactEvent::Stay:
-          Scene::Call(c, "OnTriggerStay2D", [&] { c->OnTriggerStay2D(other); });
-          break;
-        case ContactEvent::Exit:
-          Scene::Call(c, "OnTriggerExit2D", [&] { c->OnTriggerExit2D(other); });
-          break;
-      }
-    }
-    if (i < components_.size() && components_[i].get() == c) ++i;
+  switch (event) {
+    case ContactEvent::Enter:
+      return DeliverContact("OnTriggerEnter2D", [&](Component* c) { c->OnTriggerEnter2D(other); });
+    case ContactEvent::Stay:
+      return DeliverContact("OnTriggerStay2D", [&](Component* c) { c->OnTriggerStay2D(other); });
+    case ContactEvent::Exit:
+      return DeliverContact("OnTriggerExit2D", [&](Component* c) { c->OnTriggerExit2D(other); });
   }
 }
 

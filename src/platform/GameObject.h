@@ -87,6 +87,8 @@ class GameObject final : public Object {
   void SendTrigger(ContactEvent event, GameObject& other);
 
  private:
+  template <class Fn>
+  void DeliverContact(const char* step, Fn&& fn);
   friend class Object;
   friend class Scene;
   friend class Transform;
