@@ -12,6 +12,7 @@
 #include "arena/PlayerController.h"
 #include "arena/CharacterController.h"
 #include "arena/Effects.h"
+#include "arena/InputUtils.h"
 #include "arena/StageController.h"
 #include "core/GameSettingService.h"
 #include "core/Settings.h"
@@ -283,7 +284,7 @@ void GameController::Update() {
 
   if (flagShowingTutorial) {
     flagShowingTutorialTime -= platform::Time::FixedDeltaTime();
-    if (flagShowingTutorialTime <= 0 && platform::Input::TouchCount() == 1) {
+    if (flagShowingTutorialTime <= 0 && InputUtils::IsScreenPressed(1)) {
       if (uiController) uiController->HideTutorial(StageNumber());
       flagShowingTutorial = false;
     }

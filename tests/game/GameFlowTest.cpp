@@ -5,6 +5,7 @@
 
 #include "core/Settings.h"
 #include "game/GameFixture.h"
+#include "platform/Input.h"
 #include "platform/automation/GameState.h"
 #include "platform/WallClock.h"
 #include "progression/SkinController.h"
@@ -165,6 +166,21 @@ TEST_F(GameFlow, PauseRampsTheClockToAStopAndBack) {
   game->PauseResume();
   Frames(30);
   EXPECT_FLOAT_EQ(platform::Time::TimeScale(), 1.0f);
+}
+
+// On desktop the left mouse button is the finger: pressing it hides the
+// drag hint once the hint has shown for its minimum time.
+TEST_F(GameFlow, APressHidesTheDragHint) {
+  game->StartPlay();
+  Frames(2);
+  ASSERT_TRUE(game->flagShowingTutorial);
+  ASSERT_TRUE(Torvelle::UIControllerBase::IsShowing(game->uiController->UIPlayTutorial));
+  platform::Input::MousePress(270, 300);
+  Frames(10);
+  platform::Input::MouseRelease(270, 300);
+  Frames(1);
+  EXPECT_FALSE(game->flagShowingTutorial);
+  EXPECT_FALSE(Torvelle::UIControllerBase::IsShowing(game->uiController->UIPlayTutorial));
 }
 
 TEST_F(GameFlow, EveryFourthStageUnlocksASkin) {
