@@ -483,6 +483,11 @@ void GameController::FinalizeAutoData() {
   showedAdRewardMovie = 0;
 }
 
+// The coins the player owns: the counted ones and those the count-up has still
+// to add. Pause and quit save this sum: an app killed in the background after
+// a pause, or closed during the count-up, would otherwise lose the payout.
+int GameController::CoinsOwned() const { return currentCoins + std::max(0, remainSumCoins); }
+
 void GameController::OnApplicationPause(bool pause) {
   platform::Log::Info(std::string("[Torvelle]: APP PAUSED: ") + TrueFalse(pause));
   if (!pause) {
@@ -492,7 +497,7 @@ void GameController::OnApplicationPause(bool pause) {
   flagAppResumed = false;
   if (!flagInitialized) return;
   welcomeReward.SetLastPlayTime();
-  Settings::Save("currentCoinsInt", currentCoins);
+  Settings::Save("currentCoinsInt", CoinsOwned());
   const bool music = gameSettingService && gameSettingService->gameSettings.musicEnabled;
   AnalyticsService::Sound(music);
   AnalyticsService::Vibration(VibrationEnabled());
@@ -533,7 +538,7 @@ void GameController::OnApplicationQuit() {
   flagAppResumed = false;
   if (!flagInitialized) return;
   welcomeReward.SetLastPlayTime();
-  Settings::Save("currentCoinsInt", currentCoins);
+  Settings::Save("currentCoinsInt", CoinsOwned());
   // The desktop and headless programs are the development host.
   if (platform::Device::Platform() != "Android" && platform::Device::Platform() != "IPhonePlayer")
     FinalizeAutoData();

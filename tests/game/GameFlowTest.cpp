@@ -317,7 +317,7 @@ TEST_F(GameFlow, SpecialBonusStageAndBackToTheSameStage) {
 
 namespace {
 
-TEST_F(GameFlow, FocusAndPauseKeepTheClockMarkAndTheCountedCoins) {
+TEST_F(GameFlow, FocusAndPauseKeepTheClockMarkAndEveryOwnedCoin) {
   game->OnApplicationFocus(false);
   EXPECT_FALSE(game->flagAppResumed);
   EXPECT_EQ(game->welcomeReward.GetLastPlayTime(), platform::WallClock::NowUnixSeconds());
@@ -327,15 +327,26 @@ TEST_F(GameFlow, FocusAndPauseKeepTheClockMarkAndTheCountedCoins) {
   game->OnApplicationFocus(true);  // a second gain of focus does nothing
   EXPECT_EQ(game->welcomeReward.GetLastPlayTime(), 5);
 
-  // Pausing during a count-up saves only the counted coins.
+  // Pausing during a count-up saves the coins still to count too (an app killed
+  // in the background keeps its payout); the count-up itself goes on unchanged.
   game->currentCoins = 40;
   game->remainSumCoins = 300;
   game->OnApplicationPause(true);
-  EXPECT_EQ(RorOdoz::Settings::LoadInt("currentCoinsInt", -1), 40);
+  EXPECT_EQ(RorOdoz::Settings::LoadInt("currentCoinsInt", -1), 340);
   game->OnApplicationPause(false);
   Seconds(8.0f);
   EXPECT_EQ(game->currentCoins + game->remainSumCoins, 340);
   EXPECT_LE(game->remainSumCoins, 0);
+  // Quitting while coins are still being counted keeps them as well.
+  game->currentCoins = 10;
+  game->remainSumCoins = 25;
+  game->OnApplicationQuit();
+  EXPECT_EQ(RorOdoz::Settings::LoadInt("currentCoinsInt", -1), 35);
+  // A count-up that ended below zero saves the counted coins.
+  game->currentCoins = 36;
+  game->remainSumCoins = -1;
+  game->OnApplicationPause(true);
+  EXPECT_EQ(RorOdoz::Settings::LoadInt("currentCoinsInt", -1), 36);
 }
 
 }  // namespace
