@@ -1,0 +1,151 @@
+#!/usr/bin/env python3
+"""Plays the game headless the way a player does: taps the daily bonus and Play,
+then steers the ball with one-finger drags (touch/move/release, never the
+arena command) toward the centre-side of the nearest enemy and rams it out.
+After each stage it takes the clear screen's "no, thanks" or the loss screen's
+retry. Prints one line per stage: the screen, stage, coins and what was saved.
+
+  python3 tools/autoplay.py build/release/torvelle DATA_DIR [ROUNDS] [SHOT_DIR] [-- game options]
+
+It is a smoke player, not a good one: it clears the first stages most runs.
+"""
+import json
+import math
+import os
+import subprocess
+import sys
+
+GAIN = 600.0      # finger pixels per frame per unit of velocity error (about 0.1 s to close it)
+TOP_SPEED = 5.0   # arena units per second the player aims for
+RIM = 0.93        # fraction of the radius beyond which it heads back in
+
+
+class Game:
+    def __init__(self, exe, data, extra):
+        env = dict(os.environ, SDL_VIDEODRIVER="offscreen", SDL_AUDIODRIVER="dummy")
+        self.p = subprocess.Popen([exe, "--headless", "--data-dir", data, "--script", "-"] + extra,
+                                  stdin=subprocess.PIPE, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL,
+                                  text=True, env=env)
+
+    def cmd(self, c):
+        self.p.stdin.write(json.dumps(c) + "\n")
+        self.p.stdin.flush()
+        while True:
+            line = self.p.stdout.readline()
+            if not line:
+                raise SystemExit("the game ended")
+            if line.startswith("{"):
+                try:
+                    return json.loads(line)
+                except ValueError:
+                    continue
+
+    def state(self):
+        return self.cmd({"cmd": "state"})["state"]
+
+    def wait(self, frames=1):
+        self.cmd({"cmd": "wait", "frames": frames})
+
+    def tap(self, path):
+        r = self.cmd({"cmd": "tap", "path": path})
+        return "error" not in r
+
+
+def steer(s):
+    """The velocity the player wants, from the state and its measured velocity."""
+    pl, ar = s["player"], s["arena"]
+    cx, cy = pl["x"] - ar["x"], pl["y"] - ar["y"]
+    pr = math.hypot(cx, cy) or 1e-3
+    if pr > ar["radius"] * RIM:
+        return -cx / pr * TOP_SPEED, -cy / pr * TOP_SPEED
+    live = [e for e in s["enemies"] if not e["destroyed"] and
+            math.hypot(e["x"] - ar["x"], e["y"] - ar["y"]) < ar["radius"]]
+    if not live:
+        return -cx, -cy
+    e = min(live, key=lambda e: math.hypot(e["x"] - pl["x"], e["y"] - pl["y"]))
+    ex, ey = e["x"] - ar["x"], e["y"] - ar["y"]
+    er = math.hypot(ex, ey) or 1e-3
+    nx, ny = ex / er, ey / er
+    bx, by = e["x"] - nx * 0.9, e["y"] - ny * 0.9  # behind the enemy, on the centre side
+    behind = (pl["x"] - e["x"]) * -nx + (pl["y"] - e["y"]) * -ny
+    if behind > 0.3 and math.hypot(bx - pl["x"], by - pl["y"]) < 0.6:
+        return nx * TOP_SPEED * 1.5, ny * TOP_SPEED * 1.5
+    dx, dy = bx - pl["x"], by - pl["y"]
+    d = math.hypot(dx, dy) or 1e-3
+    sp = min(TOP_SPEED, d * 3)
+    return dx / d * sp, dy / d * sp
+
+
+def play_stage(g, shot):
+    fx, fy = 270.0, 440.0
+    g.cmd({"cmd": "touch", "x": fx, "y": fy})
+    g.wait()
+    prev = None
+    for step in range(60 * 90):
+        s = g.state()
+        if s["screen"] != "PLAY":
+            break
+        pl = s["player"]
+        if prev is None:
+            prev = (pl["x"], pl["y"])
+        vel = ((pl["x"] - prev[0]) * 60, (pl["y"] - prev[1]) * 60)
+        prev = (pl["x"], pl["y"])
+        wx, wy = steer(s)
+        mx, my = (wx - vel[0]) / 60 * GAIN, (wy - vel[1]) / 60 * GAIN
+        m = math.hypot(mx, my)
+        if m > 40:
+            mx, my = mx / m * 40, my / m * 40
+        fx, fy = fx + mx, fy + my
+        # Keep the finger on the screen and off the pause button: lift it and
+        # put it down on the far side (one frame apart, as a real finger).
+        if not (20 < fx < 520 and 60 < fy < 780):
+            g.cmd({"cmd": "release"})
+            g.wait()
+            fx, fy = 270.0 - math.copysign(200, mx), 440.0 - math.copysign(300, my)
+            g.cmd({"cmd": "touch", "x": fx, "y": fy})
+            continue
+        g.cmd({"cmd": "move", "x": fx, "y": fy})
+        g.wait()
+        if shot and step == 240:
+            g.cmd({"cmd": "screenshot", "file": shot})
+    g.cmd({"cmd": "release"})
+
+
+def main():
+    args = sys.argv[1:]
+    extra = args[args.index("--") + 1:] if "--" in args else []
+    args = args[:args.index("--")] if "--" in args else args
+    exe, data = args[0], args[1]
+    rounds = int(args[2]) if len(args) > 2 else 3
+    shots = args[3] if len(args) > 3 else None
+    g = Game(exe, data, extra)
+    g.cmd({"cmd": "wait", "seconds": 2})
+    if g.state()["screen"] == "LOGIN_BONUS":
+        g.tap("UILoginBonusScreen/Root/ButtonOK")
+        g.cmd({"cmd": "wait", "seconds": 1})
+    for r in range(rounds):
+        s = g.state()
+        if s["screen"] == "HOME":
+            g.tap("UIHomeScreen/UITitle/Play/ButtonPlay")
+        g.wait(30)
+        play_stage(g, f"{shots}/play{r}.png" if shots else None)
+        g.cmd({"cmd": "wait", "seconds": 2.2})
+        s = g.state()
+        outcome = s["screen"]
+        if shots:
+            g.cmd({"cmd": "screenshot", "file": f"{shots}/after{r}.png"})
+        if outcome == "COMPLETE":
+            g.tap("UICompleteScreen/Root/UIButtonNoThanks")
+            g.cmd({"cmd": "wait", "seconds": 5})
+        elif outcome == "DEAD":
+            if not g.tap("UIDeadScreen/UIRetry/UIButtonRetryStage"):
+                g.cmd({"cmd": "wait", "seconds": 6})
+            g.cmd({"cmd": "wait", "seconds": 2})
+        s = g.state()
+        print(f"round {r + 1}: {outcome:8s} -> {s['screen']} stage {s['stage']} coins {s['coins']['current']} "
+              f"saved stage index {s['settings'].get('currentStage')} losses here {s['timesDeadInStage']}", flush=True)
+    g.cmd({"cmd": "app", "event": "quit"})
+
+
+if __name__ == "__main__":
+    main()
