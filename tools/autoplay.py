@@ -60,12 +60,21 @@ def steer(s):
         return -cx / pr * TOP_SPEED, -cy / pr * TOP_SPEED
     live = [e for e in s["enemies"] if not e["destroyed"] and
             math.hypot(e["x"] - ar["x"], e["y"] - ar["y"]) < ar["radius"]]
-    if not live:
-        return -cx, -cy
+    if not live:  # a coin stage: sweep rings over the arena to roll over every coin
+        a = math.atan2(cy, cx) + 0.6
+        ring = ar["radius"] * (0.25 + 0.55 * (0.5 + 0.5 * math.sin(s["time"]["frame"] / 240)))
+        tx, ty = ar["x"] + math.cos(a) * ring, ar["y"] + math.sin(a) * ring
+        dx, dy = tx - pl["x"], ty - pl["y"]
+        d = math.hypot(dx, dy) or 1e-3
+        return dx / d * TOP_SPEED * 0.6, dy / d * TOP_SPEED * 0.6
     e = min(live, key=lambda e: math.hypot(e["x"] - pl["x"], e["y"] - pl["y"]))
     ex, ey = e["x"] - ar["x"], e["y"] - ar["y"]
     er = math.hypot(ex, ey) or 1e-3
     nx, ny = ex / er, ey / er
+    if er < 1.2:  # one that keeps to the centre: push it out along the line from the player
+        dx, dy = e["x"] - pl["x"], e["y"] - pl["y"]
+        d = math.hypot(dx, dy) or 1e-3
+        nx, ny = dx / d, dy / d
     bx, by = e["x"] - nx * 0.9, e["y"] - ny * 0.9  # behind the enemy, on the centre side
     behind = (pl["x"] - e["x"]) * -nx + (pl["y"] - e["y"]) * -ny
     if behind > 0.3 and math.hypot(bx - pl["x"], by - pl["y"]) < 0.6:
@@ -132,6 +141,9 @@ def main():
         g.cmd({"cmd": "wait", "seconds": 2.2})
         s = g.state()
         outcome = s["screen"]
+        if outcome == "PLAY":
+            left = [(e["ai"], round(e["scale"], 2), round(e["x"], 1), round(e["y"], 1)) for e in s["enemies"] if not e["destroyed"]]
+            print(f"  gave up on stage {s['stage']} wave {s['wave']}: enemies left (ai, scale, x, y) {left}", flush=True)
         if shots:
             g.cmd({"cmd": "screenshot", "file": f"{shots}/after{r}.png"})
         if outcome == "COMPLETE":
