@@ -13,6 +13,7 @@
 #include "data/ThemeModel.h"
 #include "game/FoundationState.h"
 #include "game/GameComponents.h"
+#include "game/StartUp.h"
 #include "platform/AudioMixer.h"
 #include "platform/CommandLine.h"
 #include "platform/ComponentRegistry.h"
@@ -38,8 +39,9 @@ namespace Torvelle {
 namespace {
 namespace Log = platform::Log;
 
-// The scene the game opens on.
-constexpr const char* kFirstScene = "Scenes/Game";
+// The scene the game opens on: the loading screen, which brings in the game
+// scene once it is built and 1.5 s have passed since the start.
+constexpr const char* kFirstScene = "Scenes/Loading";
 
 bool WriteDump(const std::string& file) {
   std::string error;
@@ -71,6 +73,11 @@ bool RequiredDataPresent() {
 // file cannot be opened.
 bool RunScript(platform::AutomationTarget& backend, const platform::CommandLine& options) {
   platform::ScriptRunner runner(backend, std::cout);
+  // "scene" runs frames on this backend, so it lives as long as the script.
+  platform::ScriptRunner::AddCommand("scene", [&backend](const nlohmann::json& c) { return SceneCommand(backend, c); });
+  struct RemoveSceneCommand {
+    ~RemoveSceneCommand() { platform::ScriptRunner::RemoveCommand("scene"); }
+  } removeSceneCommand;
   if (options.script == "-") {
     runner.Run(std::cin);
     return true;
@@ -159,6 +166,7 @@ int RunGame(const std::vector<std::string>& args) {
   platform::Engine engine;
   engine.SetPhysics(&physicsWorld);
   RegisterFoundationState();
+  const int sceneStateToken = RegisterSceneState();
   // Ads, analytics, notifications and haptics backends, the "ads" command and
   // the state keys "events", "ads" and "notifications".
   OutsideServices outsideServices(options.openedFromNotification);
@@ -201,6 +209,7 @@ int RunGame(const std::vector<std::string>& args) {
   window.reset();
   audio.reset();
   platform::ReleaseOffscreenContext();
+  platform::GameState::Remove(sceneStateToken);
   platform::GameState::Clear();
   platform::AudioMixers::Remove("Music");
   platform::AudioMixers::Remove("Sfx");

@@ -47,7 +47,8 @@ TEST(AdsAutomationRun, EveryEndOfAVideoThroughTheAdsCommand) {
   fs::path dir = platform::DataFolder::Path() / "ads-run";
   fs::remove_all(dir);
   fs::create_directories(dir);
-  std::ofstream(dir / "script.jsonl") << R"({"cmd":"wait","seconds":4}
+  std::ofstream(dir / "script.jsonl") << R"({"cmd":"scene","wait":"Game"}
+{"cmd":"wait","seconds":4}
 {"cmd":"ads","action":"show"}
 {"cmd":"wait","seconds":2}
 {"cmd":"state"}
@@ -83,12 +84,12 @@ TEST(AdsAutomationRun, EveryEndOfAVideoThroughTheAdsCommand) {
   std::vector<json> answers;
   std::istringstream lines(Read(dir / "answers.jsonl"));
   for (std::string line; std::getline(lines, line);) answers.push_back(json::parse(line));
-  ASSERT_EQ(answers.size(), 24u);
-  const json& overlay = answers[3]["state"]["ads"]["overlay"];
+  ASSERT_EQ(answers.size(), 25u);
+  const json& overlay = answers[4]["state"]["ads"]["overlay"];
   EXPECT_TRUE(overlay["showing"].get<bool>());
   EXPECT_TRUE(overlay["closeAvailable"].get<bool>());
   EXPECT_NEAR(overlay["secondsLeft"].get<double>(), 3.0, 0.05);
-  EXPECT_EQ(answers[23]["error"], "ads: result must be complete, closeEarly or fail");
+  EXPECT_EQ(answers[24]["error"], "ads: result must be complete, closeEarly or fail");
 
   json dump = json::parse(Read(dir / "dump.json"));
   const json& events = dump["events"];

@@ -228,7 +228,8 @@ TEST(ArenaAutomation, ScriptDrivesTheArena) {
     std::ofstream script(dir / "script.txt");
     // A first run: the daily bonus window opens over the home screen; close
     // it, then start play as the play button would.
-    script << R"({"cmd":"arena","do":"load","stage":2})" << "\n"
+    script << R"({"cmd":"scene","wait":"Game"})" << "\n"
+           << R"({"cmd":"arena","do":"load","stage":2})" << "\n"
            << R"({"cmd":"wait","frames":5})" << "\n"
            << R"({"cmd":"tap","path":"UILoginBonusScreen/Root/ButtonOK"})" << "\n"
            << R"({"cmd":"game","call":"StartPlay"})" << "\n"
@@ -254,9 +255,9 @@ TEST(ArenaAutomation, ScriptDrivesTheArena) {
   for (std::string line; std::getline(answers, line);) {
     if (!line.empty() && line[0] == '{') lines.push_back(nlohmann::json::parse(line));
   }
-  ASSERT_EQ(lines.size(), 16u);
-  EXPECT_EQ(lines[0]["stage"], 3);
-  EXPECT_TRUE(lines[15].contains("error"));  // an unknown arena action
+  ASSERT_EQ(lines.size(), 17u);
+  EXPECT_EQ(lines[1]["stage"], 3);
+  EXPECT_TRUE(lines[16].contains("error"));  // an unknown arena action
   std::ifstream dump(dir / "out.json");
   nlohmann::json state = nlohmann::json::parse(dump);
   EXPECT_EQ(state["stage"], 3);

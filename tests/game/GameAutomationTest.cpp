@@ -20,7 +20,8 @@ TEST(GameAutomation, ScriptStartsPlayAndTheStateShowsTheGameController) {
   fs::create_directories(dir / "data");
   {
     std::ofstream script(dir / "script.txt");
-    script << R"({"cmd":"wait","seconds":0.5})" << "\n"
+    script << R"({"cmd":"scene","wait":"Game"})" << "\n"
+           << R"({"cmd":"wait","seconds":0.5})" << "\n"
            << R"({"cmd":"game","call":"PauseResume"})" << "\n"
            << R"({"cmd":"game","call":"StartPlay"})" << "\n"
            << R"({"cmd":"wait","seconds":1.5})" << "\n"
@@ -36,9 +37,9 @@ TEST(GameAutomation, ScriptStartsPlayAndTheStateShowsTheGameController) {
   for (std::string line; std::getline(answers, line);) {
     if (!line.empty() && line[0] == '{') lines.push_back(nlohmann::json::parse(line));
   }
-  ASSERT_EQ(lines.size(), 6u);
-  EXPECT_TRUE(lines[2]["ok"].get<bool>());
-  EXPECT_TRUE(lines[4].contains("error"));
+  ASSERT_EQ(lines.size(), 7u);
+  EXPECT_TRUE(lines[3]["ok"].get<bool>());
+  EXPECT_TRUE(lines[5].contains("error"));
   std::ifstream dump(dir / "out.json");
   nlohmann::json state = nlohmann::json::parse(dump);
   EXPECT_EQ(state["flags"]["flagHomeScreen"], false);

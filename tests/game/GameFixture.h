@@ -48,6 +48,7 @@ class Fixture : public testing::Test {
     world_ = std::make_unique<platform::PhysicsWorld>();
     engine_ = std::make_unique<platform::Engine>();
     engine_->SetPhysics(world_.get());
+    BeforeSceneLoad();
     ASSERT_TRUE(platform::SceneLoader::LoadNow("Scenes/Game"));
     Frame();
     game = Torvelle::GameController::Find();
@@ -57,6 +58,9 @@ class Fixture : public testing::Test {
     ASSERT_NE(stage, nullptr);
     ASSERT_NE(chars, nullptr);
   }
+
+  // A suite's own set-up that must come before the scene wakes.
+  virtual void BeforeSceneLoad() {}
 
   void TearDown() override {
     engine_.reset();
@@ -72,6 +76,7 @@ class Fixture : public testing::Test {
   }
 
   void Frame() { engine_->Frame(platform::Time::DefaultFixedDeltaTime); }
+  platform::Engine& GameEngine() { return *engine_; }
   void Frames(int n) {
     for (int i = 0; i < n; ++i) Frame();
   }

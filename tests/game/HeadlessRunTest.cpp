@@ -49,7 +49,7 @@ TEST(HeadlessRun, ScriptRunsAndDumpHoldsTheFoundationState) {
   fs::path dir = Dir("run");
   Write(dir / "s.jsonl",
         "{\"cmd\":\"clock\",\"set\":\"2026-03-01T12:00:00Z\"}\n"
-        "{\"cmd\":\"wait\",\"seconds\":1}\n"
+        "{\"cmd\":\"wait\",\"seconds\":2}\n"  // past the loading screen's 1.5 s
         "{\"cmd\":\"bogus\"}\n"
         "{\"cmd\":\"app\",\"event\":\"pause\"}\n"
         "{\"cmd\":\"wait\",\"seconds\":2}\n"
@@ -63,8 +63,9 @@ TEST(HeadlessRun, ScriptRunsAndDumpHoldsTheFoundationState) {
   nlohmann::json state = nlohmann::json::parse(in);
   EXPECT_EQ(state["settings"]["currentLanguage"], "ja");
   EXPECT_EQ(state["gameSettings"]["musicEnabled"], true);
-  EXPECT_EQ(state["time"]["frame"], 60);  // the paused seconds ran no frames
-  EXPECT_EQ(state["time"]["unix"], 1772366400 + 3);  // but the wall clock went on
+  EXPECT_EQ(state["scene"], "Game");
+  EXPECT_EQ(state["time"]["frame"], 120);  // the paused seconds ran no frames
+  EXPECT_EQ(state["time"]["unix"], 1772366400 + 4);  // but the wall clock went on
   EXPECT_TRUE(fs::exists(dir / "data" / "GameSettings.kivf"));
   EXPECT_TRUE(fs::exists(dir / "data" / "settings.db"));
 }

@@ -99,6 +99,7 @@ TEST_F(RenderSmokeTest, ArenaScreensAreDrawnAndFollowTheLighting) {
   const std::string a = (artifacts_ / "arena.png").string(), b = (artifacts_ / "arena-dusk.png").string(),
                     c = (artifacts_ / "arena-final.png").string();
   std::string script =
+      "{\"cmd\":\"scene\",\"wait\":\"Game\"}\n"
       "{\"cmd\":\"wait\",\"frames\":20}\n"
       "{\"cmd\":\"screenshot\",\"file\":\"" + a + "\"}\n"
       "{\"cmd\":\"lighting\",\"fogColor\":[0.9,0.5,0.2,1],\"fogStart\":2,\"fogEnd\":30,"
@@ -177,7 +178,8 @@ TEST_F(RenderSmokeTest, TheGameSceneDrawsTheArenaUnderTwoThemes) {
   const std::string a = (artifacts_ / "game-flat.png").string(), b = (artifacts_ / "game-lava.png").string();
   // A first run opens the daily bonus window over the home screen: close it
   // and start play, so the pictures show the arena under the play overlay.
-  std::string script = "{\"cmd\":\"arena\",\"do\":\"load\",\"stage\":0}\n"
+  std::string script = "{\"cmd\":\"scene\",\"wait\":\"Game\"}\n"
+                       "{\"cmd\":\"arena\",\"do\":\"load\",\"stage\":0}\n"
                        "{\"cmd\":\"wait\",\"frames\":5}\n"
                        "{\"cmd\":\"tap\",\"path\":\"UILoginBonusScreen/Root/ButtonOK\"}\n"
                        "{\"cmd\":\"game\",\"call\":\"StartPlay\"}\n" +
@@ -200,7 +202,7 @@ TEST_F(RenderSmokeTest, TheGameSceneDrawsTheArenaUnderTwoThemes) {
     EXPECT_TRUE(j.value("ok", false)) << line;
     if (j.value("cmd", "") == "state") state = j["state"];
   }
-  EXPECT_EQ(answered, 11);
+  EXPECT_EQ(answered, 12);
   ASSERT_TRUE(state.contains("arena")) << "see " << (artifacts_ / "answers.jsonl");
   EXPECT_GT(state["arena"].value("radius", 0.0), 0.0);
   EXPECT_TRUE(state["player"].is_object());
