@@ -239,7 +239,8 @@ def outlined(cv, sdf, color, outline, width, shadow=True, bbox=None):
 
 BUTTONS = {
     "ButtonGreen": "#5BD15B", "ButtonBlue": "#3FA2F7", "ButtonOrange": "#FF9F2E",
-    "ButtonGrey": "#A9B1BC", "ButtonRed": "#F2544B",
+    "ButtonGrey": "#A9B1BC", "ButtonRed": "#F2544B", "ButtonPurple": "#A66CF0",
+    "ButtonWhite": "#FFFFFF",  # tinted in the scene
 }
 
 
@@ -263,6 +264,67 @@ def panel(dark):
     else:
         cv.fill(rrect(4, 4, 92, 90, 26), (0.80, 0.84, 0.92))
         cv.fill(rrect(4, 4, 92, 84, 26), vgrad((1, 1, 1), (0.94, 0.96, 1.0), 4, 84))
+    return cv
+
+
+def tab():
+    # 96 x 96 like the buttons (32-pixel border), rounded on top only: it
+    # stands on the panel below it.
+    cv = Canvas(96, 96)
+    cv.fill(rrect(4, 8, 92, 130, 26), (0, 0, 0, 0.18), soft=2)
+    cv.fill(rrect(4, 4, 92, 130, 26), (0.80, 0.84, 0.92))
+    cv.fill(rrect(8, 8, 88, 130, 22), vgrad((1, 1, 1), (0.93, 0.95, 1.0), 8, 96))
+    return cv
+
+
+def bar(fill):
+    # 96 x 56 rounded track or fill: a 24-pixel border on every side, the
+    # middle eight rows and 48 columns stretch.
+    cv = Canvas(96, 56)
+    if fill:
+        cv.fill(rrect(2, 2, 94, 54, 22), vgrad((1, 1, 1), (0.78, 0.78, 0.78), 2, 54))
+        cv.fill(rrect(10, 8, 86, 22, 7), (1, 1, 1, 0.45), soft=1)
+        cv.fill(rrect(2, 42, 94, 54, 10), (0, 0, 0, 0.12))
+        cv.fill(sub(rrect(2, 2, 94, 54, 22), rrect(2, 0, 94, 50, 22)), (0, 0, 0, 0.18))
+    else:
+        cv.fill(rrect(2, 2, 94, 54, 22), (0.05, 0.06, 0.12, 0.85))
+        cv.fill(rrect(2, 2, 94, 16, 10), (0, 0, 0, 0.35))
+    return cv
+
+
+def glow():
+    cv = Canvas(128, 128)
+
+    def col(x, y):
+        d = math.hypot(x - 64, y - 64) / 62
+        return (1, 1, 1, clamp(1 - d) ** 2)
+    cv.fill(circle(64, 64, 62), col)
+    return cv
+
+
+def arrow():
+    # The marker over the player's ball: a gold chevron pointing down.
+    cv = Canvas(96, 96)
+    tri = polygon([(14, 22), (82, 22), (48, 78)], 9)
+    cv.fill(offset(grow(tri, 6), 0, 4), (0, 0, 0, 0.3), soft=3)
+    cv.fill(grow(tri, 6), INK)
+    cv.fill(tri, vgrad(hexc("#FFE37A"), GOLD_D, 14, 78))
+    cv.fill(polygon([(24, 28), (52, 28), (36, 50)], 4), (1, 1, 1, 0.35))
+    return cv
+
+
+def wing(left):
+    # An angel wing for the life saver: three feathers fanning out from the
+    # root (at the ball's side), white with a pale blue shade.
+    cv = Canvas(128, 64)
+    mx = (lambda x: 128 - x) if left else (lambda x: x)
+    feathers = [((10, 36), (112, 14), 13), ((10, 40), (100, 34), 11), ((10, 44), (82, 52), 9)]
+    body = union(*[capsule(mx(a[0]), a[1], mx(b[0]), b[1], r) for a, b, r in feathers])
+    cv.fill(offset(grow(body, 4), 0, 3), (0, 0, 0, 0.25), soft=2)
+    cv.fill(grow(body, 4), hexc("#5B7BB5"))
+    cv.fill(body, vgrad((1, 1, 1), hexc("#D6E6FF"), 4, 60))
+    for a, b, r in feathers[1:]:
+        cv.fill(capsule(mx(a[0] + 10), a[1] - r + 3, mx(b[0] - 6), b[1] - r + 3, 1.4), (0.55, 0.66, 0.85, 0.7))
     return cv
 
 
@@ -659,6 +721,13 @@ def all_sprites():
         sprites[name] = lambda c=c: button(c)
     sprites["Panel"] = lambda: panel(False)
     sprites["PanelDark"] = lambda: panel(True)
+    sprites["Tab"] = tab
+    sprites["BarBack"] = lambda: bar(False)
+    sprites["BarFill"] = lambda: bar(True)
+    sprites["Glow"] = glow
+    sprites["Arrow"] = arrow
+    sprites["WingLeft"] = lambda: wing(True)
+    sprites["WingRight"] = lambda: wing(False)
     sprites["Circle"] = plain_circle
     sprites["Badge"] = badge
     for name, fn in ICONS.items():

@@ -16,19 +16,37 @@ ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 OUT = os.path.join(ROOT, "resources", "Prefabs", "UI")
 
 # Palette (0-1 RGBA)
+INK = [0.137, 0.188, 0.290, 1]        # outlines and text on light panels (#23304A)
+INK_SOFT = [0.137, 0.188, 0.290, 0.65]
 DARK = [0.08, 0.09, 0.16, 0.92]
-PANEL = [0.16, 0.18, 0.30, 0.96]
-PANEL_LIGHT = [0.24, 0.27, 0.42, 1]
-DIM = [0, 0, 0, 0.55]
+DIM = [0.03, 0.04, 0.10, 0.62]
 GREEN = [0.20, 0.72, 0.38, 1]
-BLUE = [0.22, 0.50, 0.92, 1]
-ORANGE = [0.96, 0.58, 0.16, 1]
-PURPLE = [0.58, 0.36, 0.88, 1]
-RED = [0.86, 0.28, 0.30, 1]
-GREY = [0.45, 0.47, 0.55, 1]
+GREEN_BAR = [0.36, 0.82, 0.36, 1]
+BLUE = [0.25, 0.64, 0.97, 1]
+ORANGE = [1.0, 0.62, 0.18, 1]
+PURPLE = [0.65, 0.42, 0.94, 1]
+RED = [0.95, 0.33, 0.29, 1]
+GREY = [0.66, 0.69, 0.74, 1]
 GOLD = [1, 224 / 255, 40 / 255, 1]
 WHITE = [1, 1, 1, 1]
-BAR_BG = [0.06, 0.07, 0.12, 1]
+HINT_BLUE = [0.86, 0.93, 1.0, 1]
+CLEAR = [1, 1, 1, 0]
+
+# Text looks: labels over the 3D scene get a dark outline and a soft shadow,
+# labels on buttons a soft shadow, labels on light panels plain ink.
+SCENE = {"outlineColor": INK, "outlineWidth": 2.5, "shadowColor": [0, 0, 0, 0.35], "shadowOffset": [0, -3]}
+TITLE = {"outlineColor": INK, "outlineWidth": 4, "shadowColor": [0, 0, 0, 0.4], "shadowOffset": [0, -5]}
+ON_BUTTON = {"shadowColor": [0, 0, 0, 0.28], "shadowOffset": [0, -2]}
+PRICE = {"outlineColor": INK, "outlineWidth": 2}
+ON_GREY = {"outlineColor": [0.36, 0.40, 0.47, 1], "outlineWidth": 2, "shadowColor": [0, 0, 0, 0.2],
+           "shadowOffset": [0, -2]}
+PLAIN = {}
+
+UI = "Textures/UI/"
+# 9-slice borders in sprite pixels: the 96 x 96 buttons, panels and tab have
+# 32-pixel corners, the 96 x 56 bars 24.
+B96 = [32, 32, 32, 32]
+BAR = [24, 24, 24, 24]
 
 
 def rect(pos=(0, 0), size=(100, 100), anchor=(0.5, 0.5), pivot=(0.5, 0.5), amin=None, amax=None):
@@ -57,27 +75,56 @@ def image(color, raycast=False, **extra):
     return {"type": "Image", "fields": f}
 
 
-def text(value, size=28, color=WHITE, align="MiddleCenter", best_fit=True, min_size=12):
-    return {"type": "Text", "fields": {"text": value, "fontSize": size, "color": color, "alignment": align,
-                                       "bestFit": best_fit, "minSize": min_size}}
+def sprite(key, color=WHITE, raycast=False):
+    """A whole sprite (icons)."""
+    return image(color, raycast, sprite=UI + key)
+
+
+def sliced(key, color=WHITE, scale=0.5, raycast=False, border=None):
+    """A 9-slice sprite: buttons, panels, bars."""
+    return image(color, raycast, sprite=UI + key, type="Sliced",
+                 border=border or (BAR if key.startswith("Bar") else B96), borderScale=scale)
+
+
+def text(value, size=28, color=WHITE, align="MiddleCenter", best_fit=True, min_size=12, look=None):
+    f = {"text": value, "fontSize": size, "color": color, "alignment": align, "bestFit": best_fit,
+         "minSize": min_size}
+    f.update(look or {})
+    return {"type": "Text", "fields": f}
 
 
 def label(name, value, pos=(0, 0), size=(300, 50), font=28, color=WHITE, align="MiddleCenter", anchor=(0.5, 0.5),
-          pivot=(0.5, 0.5), active=True):
-    return node(name, rect(pos, size, anchor, pivot), [text(value, font, color, align)], active=active)
+          pivot=(0.5, 0.5), active=True, look=None):
+    return node(name, rect(pos, size, anchor, pivot), [text(value, font, color, align, look=look)], active=active)
 
 
-def button(name, handler, color, pos=(0, 0), size=(260, 80), children=(), anchor=(0.5, 0.5), active=True,
-           argument=None, extra=()):
+def icon(name, key, pos=(0, 0), size=(48, 48), anchor=(0.5, 0.5), color=WHITE, active=True, extra=()):
+    return node(name, rect(pos, size, anchor), [sprite(key, color)] + list(extra), active=active)
+
+
+BUTTON_SPRITES = {"green": "ButtonGreen", "blue": "ButtonBlue", "orange": "ButtonOrange", "grey": "ButtonGrey",
+                  "red": "ButtonRed", "purple": "ButtonPurple", "white": "ButtonWhite"}
+
+
+def button(name, handler, kind, pos=(0, 0), size=(260, 80), children=(), anchor=(0.5, 0.5), active=True,
+           argument=None, extra=(), scale=None):
+    """A rounded button with a darker lower lip; kind names its sprite colour."""
     click = handler if argument is None else {"handler": handler, "argument": argument}
-    comps = [image(color, True), {"type": "Button", "fields": {"onClick": click}}] + list(extra)
-    if handler is None:
-        comps[1] = {"type": "Button", "fields": {}}
+    scale = scale if scale is not None else min(0.75, max(0.4, size[1] / 150.0))
+    comps = [sliced(BUTTON_SPRITES[kind], WHITE, scale, True),
+             {"type": "Button", "fields": {"onClick": click} if handler else {}}] + list(extra)
     return node(name, rect(pos, size, anchor), comps, children, active)
 
 
-def badge(active=False):
-    return node("NotificationShiny", rect((0, 0), (22, 22), (1, 1)), [image(RED)], active=active)
+def link_button(name, handler, pos, size, children, active=True):
+    """A text-only button (no, thanks)."""
+    comps = [image(CLEAR, True), {"type": "Button", "fields": {"onClick": handler}}]
+    return node(name, rect(pos, size), comps, children, active)
+
+
+def badge(active=False, size=30):
+    return node("NotificationShiny", rect((-4, -4), (size, size), (1, 1)), [sprite("Badge"), pulse_animator(1.12)],
+                active=active)
 
 
 def pop_animator(state="Pop"):
@@ -86,27 +133,51 @@ def pop_animator(state="Pop"):
          "tracks": [{"property": "scale", "keys": [[0, 0.6], [0.2, 1.08], [0.3, 1]]}]}]}}
 
 
-def pulse_animator():
+def pulse_animator(peak=1.07):
     return {"type": "Animator", "fields": {"defaultState": "Pulse", "states": [
         {"name": "Pulse", "duration": 1.2, "loop": True,
-         "tracks": [{"property": "scale", "keys": [[0, 1], [0.6, 1.07], [1.2, 1]]}]}]}}
+         "tracks": [{"property": "scale", "keys": [[0, 1], [0.6, peak], [1.2, 1]]}]}]}}
+
+
+def bob_animator(y, amplitude=10, duration=0.9):
+    return {"type": "Animator", "fields": {"defaultState": "Bob", "states": [
+        {"name": "Bob", "duration": duration, "loop": True,
+         "tracks": [{"property": "positionY", "keys": [[0, y], [duration / 2, y + amplitude], [duration, y]]}]}]}}
+
+
+def spin_animator(duration=6):
+    return {"type": "Animator", "fields": {"defaultState": "Spin", "states": [
+        {"name": "Spin", "duration": duration, "loop": True,
+         "tracks": [{"property": "rotation", "keys": [[0, 0], [duration, -360]]}]}]}}
 
 
 def window(name, children, size=(460, 420), active=False, extra=()):
-    """A dimmed full-screen window whose content sits under "Root"."""
+    """A dimmed full-screen window whose content card sits under "Root"."""
     return node(name, stretch(), [image(DIM, True)] + list(extra), [
-        node("Root", rect((0, 0), size), [image(PANEL), pop_animator()], children)], active=active)
+        node("Root", rect((0, 0), size), [sliced("Panel", WHITE, 0.75), pop_animator()], children)], active=active)
 
 
-def two_state(prefix, handler_on, handler_off, x):
+def title_ribbon(y, width=420, kind="orange"):
+    """The coloured ribbon a window's title sits on, across the card's top edge."""
+    return node("TitleRibbon", rect((0, y), (width, 76)), [sliced(BUTTON_SPRITES[kind], WHITE, 0.6)])
+
+
+def ok_button(handler, pos, size=(260, 88), text_name="TextOK", value="OK", kind="green", name="ButtonOK",
+              font=34):
+    return button(name, handler, kind, pos, size, [
+        label(text_name, value, (0, 3), (size[0] - 24, size[1] - 20), font, look=ON_BUTTON)])
+
+
+def two_state(prefix, handler_on, handler_off, y):
     # The visible On/Off images, each with an invisible press area "Collider".
-    return node(prefix + "Set", rect((x, 0), (90, 90)), [], [
-        node(prefix + "On", rect((0, 0), (90, 90)), [image(GREEN)], [
-            label("Icon", "ON", size=(90, 40), font=22),
+    on_icon = "IconVibration" if "Vibration" in prefix else "IconSound"
+    return node(prefix + "Set", rect((0, y), (72, 72)), [], [
+        node(prefix + "On", rect((0, 0), (72, 72)), [sliced("ButtonWhite", WHITE, 0.45)], [
+            icon("Icon", on_icon, (0, 3), (50, 50)),
             node("Collider", stretch(), [{"type": "GraphicCast", "fields": {}},
                                          {"type": "Button", "fields": {"onClick": handler_off}}])]),
-        node(prefix + "Off", rect((0, 0), (90, 90)), [image(GREY)], [
-            label("Icon", "OFF", size=(90, 40), font=22),
+        node(prefix + "Off", rect((0, 0), (72, 72)), [sliced("ButtonGrey", WHITE, 0.45)], [
+            icon("Icon", on_icon + "Off", (0, 3), (50, 50)),
             node("Collider", stretch(), [{"type": "GraphicCast", "fields": {}},
                                          {"type": "Button", "fields": {"onClick": handler_on}}])], active=False)])
 
@@ -115,226 +186,278 @@ def two_state(prefix, handler_on, handler_off, x):
 
 def player_arrow():
     return node("UIPlayerArrow", rect((0, 0), (200, 200)), [{"type": "PlayerArrow", "fields": {"homeScreen": "UIHomeScreen"}}], [
-        node("PlayerArrow", rect((0, 0), (36, 24)), [image(GOLD)]),
+        # The marker floats over the ball (the group follows a point just below its centre).
+        icon("PlayerArrow", "Arrow", (0, 78), (44, 44), extra=[bob_animator(78, 8)]),
         node("Root", rect((0, 40), (200, 120)), [], [
             node("PlayerRank", rect((0, 30), (200, 50)), [], [
-                node("IconRank", rect((-60, 0), (44, 44)), [image([0.8, 0.55, 0.3, 1], sprite="")]),
-                label("TextRankBronze", "Rank 1", (20, 0), (140, 40), 24, [0.90, 0.62, 0.40, 1]),
-                label("TextRankSilver", "Rank 1", (20, 0), (140, 40), 24, [0.85, 0.88, 0.95, 1], active=False),
-                label("TextRankGold", "Rank 1", (20, 0), (140, 40), 24, GOLD, active=False)]),
+                node("Backing", rect((8, 0), (150, 40)), [sliced("PanelDark", [1, 1, 1, 0.9], 0.6)]),
+                icon("IconRank", "PlayerRank/RankBronze1", (-62, 2), (54, 54)),
+                label("TextRankBronze", "Rank 1", (16, 0), (116, 36), 24, [1.0, 0.78, 0.58, 1], look=PRICE),
+                label("TextRankSilver", "Rank 1", (16, 0), (116, 36), 24, [0.90, 0.93, 1.0, 1], active=False, look=PRICE),
+                label("TextRankGold", "Rank 1", (16, 0), (116, 36), 24, GOLD, active=False, look=PRICE)]),
             {"template": "Prefabs/UI/PlayerWings", "name": "EffectAngelWing", "active": False},
-            node("EffectRespawn", rect((0, -40), (160, 160)), [image([1, 1, 1, 0.35]), {"type": "Animator", "fields": {
+            node("EffectRespawn", rect((0, -40), (180, 180)), [sprite("Glow", [1, 0.95, 0.7, 0.8]), {"type": "Animator", "fields": {
                 "defaultState": "Burst", "states": [{"name": "Burst", "duration": 0.6, "loop": False, "tracks": [
                     {"property": "scale", "keys": [[0, 0.2], [0.6, 1.6]]},
-                    {"property": "alpha", "keys": [[0, 0.8], [0.6, 0]]}]}]}}], active=False)])])
+                    {"property": "alpha", "keys": [[0, 0.9], [0.6, 0]]}]}]}}], active=False)])])
+
+
+def stage_circle(name, x, color):
+    # A numbered disc: an ink rim around the coloured face.
+    return node(name, rect((x, 0), (60, 60)), [sprite("Circle", INK)], [
+        node("Face", rect((0, 0), (50, 50)), [sprite("Circle", color)]),
+        node("Shine", rect((-6, 10), (26, 12)), [sprite("Circle", [1, 1, 1, 0.35])])])
 
 
 def stage_stats():
-    return node("UIStageStats", rect((0, -150), (440, 60), (0.5, 1)), [], [
-        node("CurrentStageCircle", rect((-200, 0), (56, 56)), [image(GREEN)]),
-        label("TextCurrentStage", "1", (-200, 0), (56, 40), 26),
-        node("StageBarBase", rect((0, 0), (320, 18)), [image(BAR_BG)], [
-            node("ProgressBar", rect((0, 0), (0, 18), (0, 0.5), (0, 0.5)), [image(GREEN)]),
-            node("DivisionLineParent", rect((0, 0), (0, 18), (0, 0.5), (0, 0.5)), [])]),
-        node("NextStageCircle", rect((200, 0), (56, 56)), [image(GREY)]),
-        label("TextNextStage", "2", (200, 0), (56, 40), 26)], active=False)
+    return node("UIStageStats", rect((0, -128), (440, 64), (0.5, 1)), [], [
+        stage_circle("CurrentStageCircle", -190, GREEN_BAR),
+        label("TextCurrentStage", "1", (-190, 1), (52, 40), 26, look=ON_BUTTON),
+        node("StageBarBase", rect((0, 0), (300, 22)), [sliced("BarBack", WHITE, 0.4)], [
+            node("ProgressBar", rect((0, 0), (0, 22), (0, 0.5), (0, 0.5)), [sliced("BarFill", GREEN_BAR, 0.4)]),
+            node("DivisionLineParent", rect((0, 0), (0, 22), (0, 0.5), (0, 0.5)), [])]),
+        stage_circle("NextStageCircle", 190, GREY),
+        label("TextNextStage", "2", (190, 1), (52, 40), 26, look=ON_BUTTON)], active=False)
 
 
 def coin_counter():
-    return node("UICoins", rect((-20, -20), (230, 56), (1, 1), (1, 1)), [image(DARK)], [
-        node("CoinIcon", rect((-88, 0), (36, 36)), [image(GOLD, sprite="")]),
-        label("TextStageScore", "0", (18, 0), (170, 44), 30, GOLD, "MiddleRight")])
+    return node("UICoins", rect((-16, -18), (196, 58), (1, 1), (1, 1)), [sliced("PanelDark", WHITE, 0.9)], [
+        icon("CoinIcon", "IconCoin", (-86, 0), (62, 62)),
+        label("TextStageScore", "0", (16, 1), (138, 44), 30, WHITE, "MiddleRight", look=PRICE)])
 
 
-def offer(name, inner, text_name, key_text, color, y):
-    return node(name, rect((0, y), (200, 78), (1, 0.5), (1, 0.5)), [], [
+def offer(name, inner, text_name, key_text, kind, side):
+    # The home screen's video offers stand beside the ball, one on each side:
+    # double size, life saver and double coins never show together, so they
+    # share the left place; the bonus stage takes the right.
+    x = 12 if side == "left" else -12
+    anchor = (0, 0.5) if side == "left" else (1, 0.5)
+    pivot = (0, 0.5) if side == "left" else (1, 0.5)
+    return node(name, rect((x, 10), (168, 88), anchor, pivot), [], [
         node("Root", stretch(), [], [
-            button(inner, "GameController." + name.replace("UIButton", "Offer"), color, (0, 0), (200, 78), [
-                label("AdIcon", "AD", (-76, 0), (44, 30), 18, WHITE),
-                label(text_name, key_text, (18, 0), (150, 64), 22)], extra=[pulse_animator()])])], active=False)
+            button(inner, "GameController." + name.replace("UIButton", "Offer"), kind, (0, 0), (168, 88), [
+                icon("AdIcon", "IconVideo", (-56, 4), (46, 46), extra=[pulse_animator(1.12)]),
+                label(text_name, key_text, (22, 4), (112, 70), 24, look=ON_BUTTON)], scale=0.55)])],
+        active=False)
+
+
+def side_button(name, handler, kind, icon_key, pos, anchor, label_name, label_text, extra_children=()):
+    return button(name, handler, kind, pos, (96, 96), [
+        icon("Icon", icon_key, (0, 4), (66, 66)),
+        label(label_name, label_text, (0, -62), (104, 28), 21, look=SCENE)] + list(extra_children), anchor=anchor,
+        scale=0.6)
 
 
 def home_screen():
-    vib = two_state("ButtonVibration", "UIController.VibrationOn", "UIController.VibrationOff", 0)
-    snd = two_state("ButtonSound", "UIController.SoundOn", "UIController.SoundOff", 100)
+    vib = two_state("ButtonVibration", "UIController.VibrationOn", "UIController.VibrationOff", -118)
+    snd = two_state("ButtonSound", "UIController.SoundOn", "UIController.SoundOff", -196)
     return node("UIHomeScreen", stretch(), [], [
-        node("UITitle", rect((0, -150), (500, 200), (0.5, 1)), [], [
-            label("TextGameName", "Torvelle", (0, 30), (500, 90), 64, WHITE),
-            node("Play", rect((0, -100), (500, 100)), [], [
-                label("TextCurrentStage", "Stage 1", (0, 0), (400, 60), 40, GOLD, active=False)])]),
-        offer("UIButtonDoubleCoin", "ButtonDoubleCoin", "TextDoubleCoin", "Coins x2", ORANGE, 120),
-        offer("UIButtonDoubleSize", "ButtonDoubleSize", "TextBigBall", "Big ball", BLUE, 30),
-        offer("UIButtonLifeSaver", "ButtonLifeSaver", "TextLifeSaver", "Life saver", PURPLE, -60),
-        offer("UIButtonBonusStage", "ButtonSpecialBonus", "TextSpecialBonus", "Bonus stage", GREEN, -150),
+        node("UITitle", stretch(), [], [
+            label("TextGameName", "Torvelle", (0, -150), (300, 96), 74, WHITE, anchor=(0.5, 1), look=TITLE),
+            node("Play", stretch(), [], [
+                label("TextCurrentStage", "Stage 1", (0, -228), (300, 54), 40, GOLD, anchor=(0.5, 1), active=False,
+                      look=SCENE)])]),
+        offer("UIButtonDoubleCoin", "ButtonDoubleCoin", "TextDoubleCoin", "Coins x2", "orange", "left"),
+        offer("UIButtonDoubleSize", "ButtonDoubleSize", "TextBigBall", "Big ball", "blue", "left"),
+        offer("UIButtonLifeSaver", "ButtonLifeSaver", "TextLifeSaver", "Life saver", "purple", "left"),
+        offer("UIButtonBonusStage", "ButtonSpecialBonus", "TextSpecialBonus", "Bonus stage", "green", "right"),
         node("UISkinAndOption", rect((0, 0), (0, 0), amin=(0, 0), amax=(1, 1)), [], [
-            button("ButtonSkin", "GameController.ShowSkinsLayer", PANEL_LIGHT, (70, -230), (110, 110), [
-                node("Icon", rect((0, 12), (56, 56)), [image(WHITE, sprite="")]),
-                label("TextBallSkin", "Skins", (0, -38), (106, 30), 20), badge()], anchor=(0, 1)),
-            node("UIOptionList", rect((-70, -230), (110, 110), (1, 1)), [
+            side_button("ButtonSkin", "GameController.ShowSkinsLayer", "blue", "IconSkin", (66, -190), (0, 1),
+                        "TextBallSkin", "Skins", [badge()]),
+            node("UIOptionList", rect((-66, -190), (96, 96), (1, 1)), [
                 {"type": "Animator", "fields": {"states": [
                     {"name": "Open", "duration": 0.2, "loop": False, "tracks": [{"property": "scaleY", "keys": [[0, 0.3], [0.2, 1]]}]}]}}], [
-                button("ButtonOptions", "UIController.ToggleOptions", PANEL_LIGHT, (0, 0), (110, 110), [
-                    node("Icon", rect((0, 12), (56, 56)), [image(WHITE)])]),
-                label("TextOption", "Options", (0, -38), (106, 30), 20),
-                node("ButtonVibrationSet", rect((0, -115), (90, 90)), [], vib["children"], active=False),
-                node("ButtonSoundSet", rect((0, -215), (90, 90)), [], snd["children"], active=False)])]),
-        node("TutorialSkin", rect((150, -230), (60, 40), (0, 1)), [image(GOLD), pulse_animator()], active=False),
-        label("VersionText", "v", (-10, 10), (200, 30), 18, [1, 1, 1, 0.5], "LowerRight", (1, 0), (1, 0)),
-        # The play button is drawn last, over the offers, in the middle of the lower half.
-        node("UITitle2", rect((0, 330), (10, 10), (0.5, 0)), [], []),
+                button("ButtonOptions", "UIController.ToggleOptions", "grey", (0, 0), (96, 96), [
+                    icon("Icon", "IconSettings", (0, 4), (66, 66))], scale=0.6),
+                label("TextOption", "Options", (0, -62), (104, 28), 21, look=SCENE),
+                node("ButtonVibrationSet", rect((0, -118), (72, 72)), [], vib["children"], active=False),
+                node("ButtonSoundSet", rect((0, -196), (72, 72)), [], snd["children"], active=False)])]),
+        icon("TutorialSkin", "IconHand", (130, -232), (72, 72), (0, 1), active=False, extra=[bob_animator(-232, 12)]),
+        label("VersionText", "v", (10, -6), (200, 26), 16, [1, 1, 1, 0.6], "UpperLeft", (0, 1), (0, 1)),
     ])
 
 
 def fix_home(home):
-    # ButtonPlay lives at UITitle/Play/ButtonPlay but sits low on the screen:
-    # UITitle/Play is anchored to the title, so place the button relative to it.
+    # ButtonPlay lives at UITitle/Play/ButtonPlay; UITitle and Play cover the
+    # screen, so the button anchors to the bottom, above the upgrade panel.
     play = home["children"][0]["children"][1]
     play["children"].append(
-        button("ButtonPlay", "GameController.StartPlay", GREEN, (0, -220), (300, 110), [
-            label("TextPlay", "Play", (0, 0), (280, 80), 44),
-            node("DoubleCoin", rect((0, 70), (200, 44)), [image(ORANGE)], [
+        button("ButtonPlay", "GameController.StartPlay", "green", (0, 384), (290, 110), [
+            label("TextPlay", "Play", (0, 5), (260, 84), 56, look={"outlineColor": [0.10, 0.42, 0.16, 1],
+                                                                     "outlineWidth": 2.5,
+                                                                     "shadowColor": [0, 0, 0, 0.25],
+                                                                     "shadowOffset": [0, -3]}),
+            node("DoubleCoin", rect((0, 78), (210, 50)), [sliced("ButtonOrange", WHITE, 0.45)], [
                 node("Root", stretch(), [], [node("DoubleCoin", stretch(), [], [
-                    label("TextDoubleCoin", "Coins x2", (0, 0), (190, 40), 22)])])], active=False)],
-               active=False, extra=[pulse_animator()]))
-    home["children"] = [c for c in home["children"] if c["name"] != "UITitle2"]
+                    icon("CoinIcon", "IconCoin", (-78, 3), (40, 40)),
+                    label("TextDoubleCoin", "Coins x2", (16, 3), (160, 40), 24, look=ON_BUTTON)])])], active=False)],
+               anchor=(0.5, 0), active=False, extra=[pulse_animator(1.04)], scale=0.72))
     return home
 
 
-def upgrade_page(page, title_name, title_key, handler, color, with_gauge=True, active=True):
+UPGRADE_ICONS = {"UpgradePower": "IconForce", "UpgradeResistence": "IconResistance", "UpgradeCoin": "IconCoinUpgrade"}
+
+
+def upgrade_page(page, title_name, title_key, handler, bar_color, with_gauge=True, active=True):
     kids = [
-        node("TextTitle", rect((-80, 70), (300, 44)), [], [
-            label(title_name, title_key, (0, 0), (240, 44), 30, WHITE, "MiddleLeft"),
-            label("TextBuffNumber", "+0", (150, 0), (80, 40), 24, GREEN, active=False)]),
+        icon("TitleIcon", UPGRADE_ICONS[page], (-212, 66), (50, 50)),
+        node("TextTitle", rect((-70, 66), (220, 44)), [], [
+            label(title_name, title_key, (-20, 0), (180, 44), 32, INK, "MiddleLeft"),
+            label("TextBuffNumber", "+0", (96, 0), (70, 34), 22, [0.16, 0.62, 0.30, 1], active=False)]),
     ]
     if with_gauge:
-        kids.append(node("StatsBar", rect((-80, 10), (300, 50)), [], [
-            label("TextCurrentLevel", "1", (-130, 0), (40, 40), 26),
-            node("BarBase", rect((0, 0), (200, 20)), [image(BAR_BG)], [
-                node("ProgressBar", rect((0, 0), (0, 20), (0, 0.5), (0, 0.5)), [image(color)])]),
-            label("TextNextLevel", "2", (130, 0), (40, 40), 26)]))
+        kids.append(node("StatsBar", rect((-96, 6), (300, 50)), [], [
+            node("BarBase", rect((0, 0), (180, 26)), [sliced("BarBack", WHITE, 0.45)], [
+                node("ProgressBar", rect((0, 0), (0, 26), (0, 0.5), (0, 0.5)), [sliced("BarFill", bar_color, 0.45)])]),
+            stage_circle("LevelCircle", -112, bar_color),
+            label("TextCurrentLevel", "1", (-112, 1), (50, 40), 24, look=ON_BUTTON),
+            stage_circle("NextLevelCircle", 112, GREY),
+            label("TextNextLevel", "2", (112, 1), (50, 40), 24, look=ON_BUTTON)]))
     else:
-        kids.append(label("TextUnitPercentNumber", "0%", (-80, 10), (300, 50), 34, GOLD))
-    kids.append(label("TextUpgrade", "Upgrade", (150, 70), (160, 36), 22))
-    kids.append(node("ButtonUpgrade", rect((150, 0), (170, 90)), [
-        image(color, True), {"type": "Button", "fields": {
+        kids.append(label("TextUnitPercentNumber", "0%", (-96, 6), (300, 60), 46, GOLD, look=PRICE))
+    kids.append(label("TextUpgrade", "Upgrade", (150, 66), (180, 34), 22, INK_SOFT))
+    kids.append(node("ButtonUpgrade", rect((150, -6), (190, 100)), [
+        sliced("ButtonGreen", WHITE, 0.66, True), {"type": "Button", "fields": {
             "onClick": handler}},
         {"type": "UpgradeButton", "fields": {}}], [
-        node("CoinIcon", rect((-58, 0), (30, 30)), [image(GOLD)]),
-        label("TextCoinNeed", "0", (14, 0), (120, 50), 30, GOLD),
-        node("Mask", stretch(), [image([1, 1, 1, 0])])]))
+        icon("CoinIcon", "IconCoin", (-60, 5), (46, 46)),
+        label("TextCoinNeed", "0", (16, 5), (122, 50), 32, GOLD, look=PRICE),
+        node("Mask", stretch(), [sliced("ButtonGreen", CLEAR, 0.66)])]))
     if with_gauge:
-        kids.append(node("UIButtonFreeUpgrade", rect((-80, -50), (300, 50)), [], [
+        kids.append(node("UIButtonFreeUpgrade", rect((-96, -54), (300, 56)), [], [
             node("Root", stretch(), [], [
-                button("ButtonFreeUpgrade", "GameController.Free" + page, ORANGE, (0, 0), (300, 50), [
-                    label("TextFree", "Free", (0, 0), (290, 44), 22)])])], active=False))
-    return node(page, rect((0, -20), (500, 180)), [], kids, active=active)
+                button("ButtonFreeUpgrade", "GameController.Free" + page, "orange", (0, 0), (300, 56), [
+                    icon("AdIcon", "IconVideo", (-118, 3), (40, 40)),
+                    label("TextFree", "Free", (18, 3), (230, 46), 24, look=ON_BUTTON)], scale=0.5)])], active=False))
+    return node(page, rect((0, 0), (516, 210)), [], kids, active=active)
 
 
-def tab(name, title, handler, x, active=True):
-    return node(name, rect((x, 70.5), (150, 56), (0.5, 1)), [
-        image(PANEL_LIGHT, True), {"type": "Button", "fields": {"onClick": handler}}], [
-        node("Icon", rect((-6.2, 24), (30, 30)), [image(WHITE)]),
-        label("TextTab", title, (20, -8), (110, 30), 18),
-        node("Mask", stretch(), [image([0, 0, 0, 0.35])], active=False),
+def tab(name, title, handler, x, icon_key, active=True):
+    # The tab stands behind the panel's top edge: the selected one rises
+    # (UpgradeTabController moves it) and shows its label above the edge.
+    return node(name, rect((x, 70.5), (164, 104), (0.5, 1), (0.5, 1)), [
+        sliced("Tab", WHITE, 0.5, True), {"type": "Button", "fields": {"onClick": handler}}], [
+        icon("Icon", icon_key, (-6.2, 24), (42, 42)),
+        label("TextTab", title, (0, -27), (150, 26), 19, INK),
+        node("Mask", stretch(), [sliced("Tab", [0.05, 0.07, 0.15, 0.45], 0.5)], active=False),
         badge()], active=active)
 
 
 def power_up_layer():
-    root = node("Root", rect((0, 20), (520, 300), (0.5, 0), (0.5, 0)), [image(PANEL)], [
-        tab("TabPower", "Force", "UIController.ShowPowerTab", -160),
-        tab("TabResistence", "Resist", "UIController.ShowResistenceTab", 0, active=False),
-        tab("TabCoin", "Coins", "UIController.ShowCoinTab", 160, active=False),
-        upgrade_page("UpgradePower", "TextPower", "Force", "GameController.BuyUpdateForce", BLUE),
+    root = node("Root", rect((0, 12), (516, 210), (0.5, 0), (0.5, 0)), [], [
+        tab("TabPower", "Force", "UIController.ShowPowerTab", -172, "IconForce"),
+        tab("TabResistence", "Resist", "UIController.ShowResistenceTab", 0, "IconResistance", active=False),
+        tab("TabCoin", "Coins", "UIController.ShowCoinTab", 172, "IconCoinUpgrade", active=False),
+        node("Panel", stretch(), [sliced("Panel", WHITE, 0.75, True)]),
+        upgrade_page("UpgradePower", "TextPower", "Force", "GameController.BuyUpdateForce", [1.0, 0.40, 0.32, 1]),
         upgrade_page("UpgradeResistence", "TextResistence", "Resistance", "GameController.BuyUpdateResistance",
-                     PURPLE, active=False),
-        upgrade_page("UpgradeCoin", "TextCoin", "Coins", "GameController.BuyUpdateCoins", ORANGE, with_gauge=False,
+                     BLUE, active=False),
+        upgrade_page("UpgradeCoin", "TextCoin", "Coins", "GameController.BuyUpdateCoins", GOLD, with_gauge=False,
                      active=False),
-        node("TutorialPowerUp", rect((150, 70), (60, 40)), [image(GOLD), pulse_animator()], active=False)])
+        icon("TutorialPowerUp", "IconHand", (214, -58), (80, 80), active=False, extra=[bob_animator(-58, 12)])])
     return node("UIPowerUpLayer", rect((0, 0), (540, 340), (0.5, 0), (0.5, 0)),
                 [{"type": "UpgradeTabController", "fields": {}}], [root], active=False)
 
 
 def play_screen():
     return node("UIPlayScreen", stretch(), [], [
-        node("UIPause", rect((50, -70), (80, 80), (0, 1)), [], [
-            node("ButtonPause", rect((0, 0), (70, 70)), [image(DARK)], [
-                label("Icon", "II", (0, 0), (60, 50), 30),
+        node("UIPause", rect((56, -50), (84, 84), (0, 1)), [], [
+            node("ButtonPause", rect((0, 0), (76, 76)), [sliced("ButtonBlue", WHITE, 0.5)], [
+                icon("Icon", "IconPause", (0, 4), (46, 46)),
                 node("Collider", stretch(), [{"type": "GraphicCast", "fields": {}},
                                              {"type": "Button", "fields": {"onClick": "GameController.PauseResume"}}])]),
-            node("ButtonPlay", rect((0, 0), (70, 70)), [image(GREEN)], [
-                label("Icon", ">", (0, 0), (60, 50), 34),
+            node("ButtonPlay", rect((0, 0), (76, 76)), [sliced("ButtonGreen", WHITE, 0.5)], [
+                icon("Icon", "IconPlay", (3, 4), (46, 46)),
                 node("Collider", stretch(), [{"type": "GraphicCast", "fields": {}},
                                              {"type": "Button", "fields": {"onClick": "GameController.PauseResume"}}])],
                  active=False)]),
-        node("UIPauseLayer", stretch(), [image(DIM, True)], [
-            node("Root", rect((0, 0), (440, 360)), [image(PANEL), pop_animator()], [
-                label("TextPaused", "Paused", (0, 110), (400, 70), 48),
-                button("UIButtonResumeStage", "GameController.PauseResume", GREEN, (0, 0), (300, 84), [
-                    label("TextResume", "Resume", (0, 0), (280, 70), 32)]),
-                button("UIButtonRetryStage", "GameController.GoToRetryStage", GREY, (0, -110), (300, 76), [
-                    label("TextRetry", "Retry", (0, 0), (280, 64), 28)])])], active=False),
-        node("UITutorial", rect((0, 220), (500, 200), (0.5, 0)), [], [
+        node("UITutorial", rect((0, 230), (500, 220), (0.5, 0)), [], [
             node("Root", stretch(), [], [
-                node("Hand", rect((0, 40), (80, 80)), [image([1, 1, 1, 0.85]), {"type": "Animator", "fields": {
+                node("Track", rect((0, 40), (300, 14)), [sliced("BarBack", [1, 1, 1, 0.55], 0.25)]),
+                node("Hand", rect((0, 20), (96, 96)), [sprite("IconHand"), {"type": "Animator", "fields": {
                     "defaultState": "Swipe", "states": [{"name": "Swipe", "duration": 1.6, "loop": True, "tracks": [
                         {"property": "positionX", "keys": [[0, -120], [0.8, 120], [1.6, -120]]}]}]}}]),
-                label("TextDrag", "Drag to move", (0, -50), (480, 60), 34)])])], active=False)
+                label("TextDrag", "Drag to move", (0, -60), (480, 60), 38, look=SCENE)])]),
+        node("UIPauseLayer", stretch(), [image(DIM, True)], [
+            node("Root", rect((0, 0), (440, 400)), [sliced("Panel", WHITE, 0.75), pop_animator()], [
+                title_ribbon(200, 360, "blue"),
+                label("TextPaused", "Paused", (0, 203), (320, 60), 40, look=ON_BUTTON),
+                icon("Icon", "IconPause", (0, 92), (80, 80)),
+                button("UIButtonResumeStage", "GameController.PauseResume", "green", (0, -28), (300, 96), [
+                    label("TextResume", "Resume", (0, 4), (270, 70), 36, look=ON_BUTTON)]),
+                button("UIButtonRetryStage", "GameController.GoToRetryStage", "grey", (0, -138), (260, 80), [
+                    label("TextRetry", "Retry", (0, 3), (230, 60), 30, look=ON_GREY)])])], active=False)], active=False)
+
+
+def card(name, size, children, y=-20, extra=(), active=False):
+    return node(name, rect((0, y), size), [sliced("Panel", WHITE, 0.75), pop_animator()] + list(extra), children,
+                active=active)
 
 
 def dead_screen():
-    return node("UIDeadScreen", stretch(), [image([0, 0, 0, 0.35])], [
-        node("UIRetry", rect((0, -60), (480, 420)), [image(PANEL), pop_animator()], [
-            label("TextStageCompleted", "Stage failed", (0, 110), (440, 90), 40),
-            button("UIButtonRetryStage", "GameController.ShowInterstitialAndRetryStage", GREEN, (0, -80), (320, 100), [
-                label("TextRetry", "Retry", (0, 0), (300, 80), 38)])], active=False),
-        node("UICountDown", rect((0, -60), (480, 520)), [image(PANEL), pop_animator(), {"type": "CountDownHelper", "fields": {}}], [
-            node("CountDownCircle", rect((0, 130), (170, 170)), [image(BAR_BG)], [
-                node("Circle", stretch(), [image(ORANGE, type="Filled", fillMethod="Radial360", fillOrigin=2)]),
-                node("Inner", rect((0, 0), (130, 130)), [image(PANEL)]),
-                label("TextCountDownNumber", "5", (0, 0), (120, 100), 70)]),
-            button("UIButtonContinue", "GameController.ShowAdContinue", GREEN, (0, -50), (340, 100), [
-                label("AdIcon", "AD", (-140, 0), (44, 30), 18),
-                label("TextContinue", "Continue", (20, 0), (280, 80), 36)], extra=[pulse_animator()]),
-            button("UIButtonNoThanks", "GameController.ShowIntersitialAndRetryStageForNoThanks", [0, 0, 0, 0], (0, -175),
-                   (300, 60), [label("TextNoThanks", "No, thanks", (0, 0), (290, 50), 26, [1, 1, 1, 0.8])],
-                   active=False)], active=False),
-        node("UITryPowerUp", rect((0, -60), (480, 420)), [image(PANEL), pop_animator()], [
-            label("TextPowerUpTitle", "Try an upgrade!", (0, 110), (440, 100), 36),
-            button("UIButtonPowerUp", "GameController.ShowPowerUpTutorial", ORANGE, (0, -80), (340, 100), [
-                label("TextPowerUp", "Power up", (0, 0), (320, 80), 36)])], active=False)], active=False)
+    return node("UIDeadScreen", stretch(), [image([0.03, 0.04, 0.10, 0.45])], [
+        card("UIRetry", (460, 330), [
+            title_ribbon(165, 380, "red"),
+            label("TextStageCompleted", "Stage failed", (0, 168), (340, 60), 36, look=ON_BUTTON),
+            node("Glow", rect((0, 30), (220, 220)), [sprite("Glow", [1, 0.9, 0.6, 0.6])]),
+            icon("Icon", "IconPlay", (6, 36), (96, 96), extra=[pulse_animator(1.08)]),
+            button("UIButtonRetryStage", "GameController.ShowInterstitialAndRetryStage", "green", (0, -90), (320, 104), [
+                label("TextRetry", "Retry", (0, 5), (290, 76), 40, look=ON_BUTTON)], extra=[pulse_animator(1.04)])]),
+        card("UICountDown", (460, 520), [
+            node("CountDownCircle", rect((0, 120), (190, 190)), [sprite("Circle", INK)], [
+                node("Circle", rect((0, 0), (176, 176)), [
+                    image(ORANGE, sprite=UI + "Circle", type="Filled", fillMethod="Radial360", fillOrigin=2)]),
+                node("Inner", rect((0, 0), (140, 140)), [sprite("Circle", WHITE)]),
+                label("TextCountDownNumber", "5", (0, 2), (120, 100), 80, INK)]),
+            button("UIButtonContinue", "GameController.ShowAdContinue", "green", (0, -64), (340, 104), [
+                icon("AdIcon", "IconVideo", (-126, 5), (54, 54)),
+                label("TextContinue", "Continue", (26, 5), (250, 76), 38, look=ON_BUTTON)], extra=[pulse_animator()]),
+            link_button("UIButtonNoThanks", "GameController.ShowIntersitialAndRetryStageForNoThanks", (0, -184),
+                        (300, 60), [label("TextNoThanks", "No, thanks", (0, 0), (290, 50), 26, INK_SOFT)],
+                        active=False)], extra=[{"type": "CountDownHelper", "fields": {}}]),
+        card("UITryPowerUp", (460, 420), [
+            label("TextPowerUpTitle", "Try an upgrade!", (0, 130), (410, 110), 34, INK),
+            icon("Icon", "IconForce", (0, 20), (110, 110), extra=[pulse_animator(1.1)]),
+            button("UIButtonPowerUp", "GameController.ShowPowerUpTutorial", "orange", (0, -118), (320, 100), [
+                label("TextPowerUp", "Power up", (0, 5), (290, 74), 38, look=ON_BUTTON)])])], active=False)
 
 
-def hint(name, key_text, color):
-    return node(name, rect((0, 0), (460, 64)), [], [
-        node("Root", stretch(), [image(color)], [
-            label("TextNextUpgrade", key_text, (-60, 0), (320, 56), 22, WHITE, "MiddleLeft"),
-            node("CoinIcon", rect((120, 0), (26, 26)), [image(GOLD)]),
-            label("TextCoinNumber", "0", (180, 0), (100, 50), 24, GOLD)])], active=False)
+def hint(name, key_text, icon_key):
+    return node(name, rect((0, 0), (440, 54)), [], [
+        node("Root", stretch(), [sliced("ButtonWhite", HINT_BLUE, 0.45)], [
+            icon("Icon", icon_key, (-192, 3), (38, 38)),
+            label("TextNextUpgrade", key_text, (-50, 3), (240, 46), 21, INK, "MiddleLeft"),
+            icon("CoinIcon", "IconCoin", (106, 3), (30, 30)),
+            label("TextCoinNumber", "0", (166, 3), (90, 44), 24, GOLD, look=PRICE)])], active=False)
 
 
 def complete_screen():
-    return node("UICompleteScreen", stretch(), [image([0, 0, 0, 0.35])], [
-        node("Root", rect((0, -40), (500, 760)), [pop_animator()], [
-            node("Panel", rect((0, 0), (480, 638)), [image(PANEL)]),
-            label("TextStageClear", "Stage 1 cleared!", (0, 250), (460, 80), 44, GOLD),
-            node("CoinIcon", rect((-90, 170), (48, 48)), [image(GOLD)]),
-            label("TextDouble", "+0", (30, 170), (220, 70), 48, GOLD),
-            node("UIMapStats", rect((0, 80), (440, 70)), [], [
-                node("CurrentStageIcon", rect((-190, 0), (56, 56)), [image(GREEN, sprite="")]),
-                node("MapeBarBase", rect((0, 0), (300, 22)), [image(BAR_BG)], [
-                    node("ProgressBar", rect((0, 0), (300, 22), (0, 0.5), (0, 0.5)), [image(GREEN)]),
-                    label("TextNumber", "0%", (0, 26), (120, 30), 20)]),
-                node("NextStageIcon", rect((190, 0), (56, 56)), [image(GREY, sprite="")])]),
-            node("NextUpgradeInfo", rect((0, 0), (460, 64)), [], [
+    return node("UICompleteScreen", stretch(), [image([0.03, 0.04, 0.10, 0.45])], [
+        node("Root", rect((0, -70), (500, 760)), [pop_animator()], [
+            # The controller sets the card's height (shorter without the video
+            # button); its top edge stays put.
+            node("Panel", rect((0, 348), (480, 638), pivot=(0.5, 1)), [sliced("Panel", WHITE, 0.75)]),
+            node("Glow", rect((0, 226), (300, 300)), [sprite("Glow", [1, 0.92, 0.5, 0.55]), spin_animator()]),
+            title_ribbon(348, 440, "orange"),
+            label("TextStageClear", "Stage 1 cleared!", (0, 351), (400, 62), 38, look=ON_BUTTON),
+            icon("CoinIcon", "IconCoin", (-96, 236), (74, 74), extra=[pulse_animator(1.08)]),
+            label("TextDouble", "+0", (40, 236), (200, 76), 56, GOLD, "MiddleLeft", look=PRICE),
+            node("UIMapStats", rect((0, 140), (440, 80)), [], [
+                icon("CurrentStageIcon", "StageSkin/IconStageFlat01", (-186, 0), (68, 68)),
+                node("MapeBarBase", rect((0, -4), (280, 26)), [sliced("BarBack", WHITE, 0.45)], [
+                    node("ProgressBar", rect((0, 0), (280, 26), (0, 0.5), (0, 0.5)), [sliced("BarFill", GREEN_BAR, 0.45)]),
+                    label("TextNumber", "0%", (0, 30), (140, 32), 22, INK)]),
+                icon("NextStageIcon", "StageSkin/IconStageFlat01", (186, 0), (68, 68))]),
+            node("NextUpgradeInfo", rect((0, 60), (440, 54)), [], [
                 node("Root", stretch(), [], [
-                    hint("Power", "Next: force upgrade", BLUE),
-                    hint("Resistance", "Next: resistance upgrade", PURPLE),
-                    hint("Coin", "Next: coin upgrade", ORANGE)])]),
-            button("UIButtonDoubleCoin", "GameController.ShowAdDoubleCoins", ORANGE, (0, -110), (340, 100), [
-                label("AdIcon", "AD", (-140, 0), (44, 30), 18),
-                label("TextDouble", "Double", (20, 0), (280, 80), 36)], extra=[pulse_animator()]),
-            button("UIButtonNoThanks", "GameController.ContinueToNextStageWithOutDouble", [0, 0, 0, 0], (0, -215),
-                   (320, 70), [label("TextNoThanks", "No, thanks", (0, 0), (310, 60), 28, [1, 1, 1, 0.85])])])],
+                    hint("Power", "Next: force upgrade", "IconForce"),
+                    hint("Resistance", "Next: resistance upgrade", "IconResistance"),
+                    hint("Coin", "Next: coin upgrade", "IconCoinUpgrade")])]),
+            button("UIButtonDoubleCoin", "GameController.ShowAdDoubleCoins", "orange", (0, -110), (340, 104), [
+                icon("AdIcon", "IconVideo", (-126, 5), (54, 54)),
+                label("TextDouble", "Double", (26, 5), (250, 76), 38, look=ON_BUTTON)], extra=[pulse_animator()]),
+            button("UIButtonNoThanks", "GameController.ContinueToNextStageWithOutDouble", "grey", (0, -215),
+                   (260, 68), [label("TextNoThanks", "No, thanks", (0, 3), (236, 52), 28, look=ON_GREY)])])],
         active=False)
 
 
@@ -344,82 +467,169 @@ def simple_window(name, children, size=(460, 420)):
 
 def message_window():
     return window("UIMessageWindow", [
-        label("TextTitle", "", (0, 130), (420, 70), 38, GOLD),
-        label("TextMessage", "", (0, 20), (420, 140), 28),
-        button("ButtonOK", "UIController.HideMessageWindow", GREEN, (0, -130), (240, 80), [
-            label("TextOK", "OK", (0, 0), (220, 64), 32)])])
+        title_ribbon(200, 380, "orange"),
+        label("TextTitle", "", (0, 203), (340, 60), 36, look=ON_BUTTON),
+        label("TextMessage", "", (0, 40), (400, 180), 28, INK),
+        ok_button("UIController.HideMessageWindow", (0, -130))], (460, 400))
+
+
+def login_bonus_days():
+    """Each day's gift as the login-bonus data gives it: a ball skin or a theme."""
+    with open(os.path.join(ROOT, "resources", "Data", "loginBonus.json"), encoding="utf-8") as f:
+        items = json.load(f)["bonus"]
+    days = {}
+    for item in items:
+        if item["type"] == 2:
+            days[item["unlockDay"]] = ("StageSkin/IconStage" + item["id"], True)
+        else:
+            folder, name = item["prefab"].split("/", 1)
+            days[item["unlockDay"]] = ("BallSkin/%s/Icon%s" % (folder, name), False)
+    return days
+
+
+def login_bonus_screen():
+    days = login_bonus_days()
+    theme_day = next((d for d, (_, theme) in sorted(days.items()) if theme), None)
+    w, gap = 88, 6
+    x0 = -2 * (w + gap)
+
+    def tile(d):
+        key, theme = days.get(d, ("IconGift", False))
+        kids = [
+            node("Header", rect((0, 62), (w - 8, 30)), [sliced("ButtonBlue" if d < 5 else "ButtonOrange", WHITE, 0.3)]),
+            label("TextDay", "", (0, 64), (w - 12, 28), 19, look=ON_BUTTON),
+            icon("IconGift", key, (0, -2), (74, 74)),
+            icon("IconCheck", "IconCheck", (20, -40), (50, 50), active=False, extra=[pop_animator("Check")]),
+        ]
+        if d == 5:
+            # The controller writes the new-theme label here; it is placed
+            # over the tile of the day whose gift is a theme.
+            dx = (theme_day - 5) * (w + gap) if theme_day else 0
+            kids.append(node("PanelNewTheme", rect((dx, -58), (w + 14, 34)), [sliced("ButtonRed", WHITE, 0.3)], [
+                label("TextNewTheme", "", (0, 2), (w + 4, 30), 16, look=ON_BUTTON)], active=theme_day is not None))
+        color = [1.0, 0.95, 0.80, 1] if d == 5 else HINT_BLUE
+        return node("RewardDay%d" % d, rect((x0 + (w + gap) * (d - 1), 0), (w, 170)),
+                    [sliced("ButtonWhite", color, 0.4)], kids)
+
+    return node("UILoginBonusScreen", stretch(), [image(DIM, True)], [
+        node("Root", rect((0, 0), (500, 560)), [sliced("Panel", WHITE, 0.75), pop_animator()], [
+            title_ribbon(280, 440, "orange"),
+            label("TextTitle", "", (0, 283), (380, 62), 38, look=ON_BUTTON),
+            icon("Gift", "IconGift", (0, 170), (120, 120), extra=[pulse_animator(1.06)]),
+            node("Rewards", rect((0, 0), (480, 200)), [], [tile(d) for d in range(1, 6)]),
+            ok_button("UIController.AcceptLoginBonus", (0, -190), (280, 96), value="", font=36)])],
+        active=False)
 
 
 def later_windows():
     # The skin, theme, reward, login-bonus, review and age windows: their roots
     # and the texts bound now; their lists and buttons join with their screens.
-    ok = lambda handler, t="TextOK": button("ButtonOK", handler, GREEN, (0, -150), (240, 80), [label(t, "OK", size=(220, 64), font=30)])
+    def close_button(handler, pos):
+        return button("ButtonClose", handler, "red", pos, (72, 72), [
+            icon("Icon", "IconClose", (0, 3), (44, 44)),
+            label("TextClose", "", size=(10, 10), active=False)], scale=0.5)
+
+    def reward_panel(title_y=200):
+        return [
+            title_ribbon(title_y, 400, "orange"),
+            label("TextTitle", "", (0, title_y + 3), (340, 60), 36, look=ON_BUTTON)]
+
     return [
         node("UIThemeScreen", stretch(), [image(DIM, True)], [
-            node("Root", rect((0, 0), (500, 800)), [image(PANEL)], [
-                label("TextStageSkins", "Stage themes", (0, 350), (460, 70), 38),
-                node("SkinUnlocked", rect((0, 300), (200, 40)), [], [label("TextUnlockNumber", "0/0", size=(200, 40), font=26)]),
-                button("ButtonClose", "GameController.HideThemeLayer", GREY, (0, -350), (220, 70), [label("TextClose", "X", size=(200, 60))])])],
+            node("Root", rect((0, 0), (500, 800)), [sliced("Panel", WHITE, 0.75)], [
+                title_ribbon(400, 440, "blue"),
+                label("TextStageSkins", "Stage themes", (0, 403), (360, 62), 36, look=ON_BUTTON),
+                node("SkinUnlocked", rect((0, 320), (200, 44)), [sliced("ButtonWhite", HINT_BLUE, 0.4)], [
+                    label("TextUnlockNumber", "0/0", size=(190, 40), font=26, color=INK)]),
+                close_button("GameController.HideThemeLayer", (224, 380))])],
              active=False),
         node("UISkinScreen", stretch(), [image(DIM, True)], [
-            node("Root", rect((0, 0), (500, 800)), [image(PANEL)], [
-                label("TextBallSkins", "Ball skins", (0, 350), (460, 70), 38),
-                node("SkinUnlocked", rect((0, 300), (200, 40)), [], [label("TextUnlockNumber", "0/0", size=(200, 40), font=26)]),
-                label("TextUnlockNext", "Unlock next", (0, -200), (460, 40), 24),
-                label("TextGetNow", "Get now", (0, -250), (460, 40), 24),
-                button("ButtonUnlock", "GameController.BuyNewSkin", GREEN, (-110, -310), (200, 80), [
-                    label("TextCoinNeed", "0", size=(180, 60), font=28, color=GOLD)], extra=[{"type": "UpgradeButton", "fields": {}}]),
-                button("ButtonADReward", "GameController.ShowAdFreeSkin", ORANGE, (110, -310), (200, 80), [label("TextAd", "AD", size=(180, 60))]),
-                button("ButtonClose", "GameController.HideSkinLayer", GREY, (0, -380), (160, 50), [label("TextClose", "X", size=(150, 44))])])],
+            node("Root", rect((0, 0), (500, 800)), [sliced("Panel", WHITE, 0.75)], [
+                title_ribbon(400, 440, "blue"),
+                label("TextBallSkins", "Ball skins", (0, 403), (360, 62), 36, look=ON_BUTTON),
+                node("SkinUnlocked", rect((0, 320), (200, 44)), [sliced("ButtonWhite", HINT_BLUE, 0.4)], [
+                    label("TextUnlockNumber", "0/0", size=(190, 40), font=26, color=INK)]),
+                label("TextUnlockNext", "Unlock next", (0, -210), (460, 40), 24, INK),
+                label("TextGetNow", "Get now", (110, -262), (200, 36), 22, INK_SOFT),
+                button("ButtonUnlock", "GameController.BuyNewSkin", "green", (-110, -318), (200, 86), [
+                    icon("CoinIcon", "IconCoin", (-62, 4), (40, 40)),
+                    label("TextCoinNeed", "0", (16, 4), (130, 56), 30, GOLD, look=PRICE),
+                    node("Mask", stretch(), [sliced("ButtonGreen", CLEAR, 0.55)])],
+                       extra=[{"type": "UpgradeButton", "fields": {}}]),
+                button("ButtonADReward", "GameController.ShowAdFreeSkin", "orange", (110, -318), (200, 86), [
+                    icon("AdIcon", "IconVideo", (0, 4), (56, 56)),
+                    label("TextAd", "", size=(10, 10), active=False)]),
+                close_button("GameController.HideSkinLayer", (224, 380))])],
              active=False),
         node("UIWelcomeRewardScreen", stretch(), [image(DIM, True)], [
-            node("UIComeBackReward", stretch(), [], [node("Root", rect((0, 0), (460, 460)), [image(PANEL)], [
-                label("TextTitle", "", (0, 170), (420, 60), 36, GOLD),
-                node("PanelInside", rect((0, 40), (400, 160)), [image(PANEL_LIGHT)], [label("TextYouEarned", "", (0, 40), (380, 60), 26)]),
-                button("ButtonCollect", "UIController.AcceptWelcomeReward", GREY, (0, -170), (200, 70), [label("TextCollect", "", size=(190, 60))]),
-                button("ButtonDouble", "GameController.ShowAdWelcomeReward", ORANGE, (0, -90), (300, 80), [label("TextDouble", "", size=(280, 64))])])]),
-            node("UICollectReward", stretch(), [], [node("Root", rect((0, 0), (460, 460)), [image(PANEL)], [
-                label("TextTitle", "", (0, 170), (420, 60), 36, GOLD),
-                node("PanelInside", rect((0, 40), (400, 160)), [image(PANEL_LIGHT)], [label("TextYouEarned", "", (0, 40), (380, 60), 26)]),
-                button("ButtonCollect", "GameController.AcceptWelcomeRewardDouble", GREEN, (0, -150), (240, 80), [label("TextCollect", "", size=(220, 64))])])],
+            # The controller gives the card ("Panel") a height of 810 with the
+            # video button and 644 without it.
+            node("UIComeBackReward", stretch(), [], [node("Root", rect((0, 0), (460, 644)), [pop_animator()], [
+                node("Panel", rect((0, 0), (460, 644)), [sliced("Panel", WHITE, 0.75)]),
+                *reward_panel(290),
+                icon("Gift", "IconGift", (0, 170), (110, 110), extra=[pulse_animator(1.06)]),
+                node("PanelInside", rect((0, 10), (400, 170)), [sliced("ButtonWhite", HINT_BLUE, 0.45)], [
+                    label("TextYouEarned", "", (0, 44), (380, 56), 26, INK),
+                    icon("CoinIcon", "IconCoin", (-90, -24), (64, 64)),
+                    label("TextRewardedCoin", "0", (30, -24), (200, 64), 46, GOLD, "MiddleLeft", look=PRICE)]),
+                button("ButtonDouble", "GameController.ShowAdWelcomeReward", "orange", (0, -142), (320, 100), [
+                    icon("AdIcon", "IconVideo", (-118, 4), (50, 50)),
+                    label("TextDouble", "", (24, 4), (236, 70), 34, look=ON_BUTTON)], extra=[pulse_animator()]),
+                button("ButtonCollect", "UIController.AcceptWelcomeReward", "green", (0, -258), (250, 80), [
+                    label("TextCollect", "", (0, 3), (226, 60), 30, look=ON_BUTTON)])])]),
+            node("UICollectReward", stretch(), [], [node("Root", rect((0, 0), (460, 440)), [sliced("Panel", WHITE, 0.75), pop_animator()], [
+                *reward_panel(195),
+                node("PanelInside", rect((0, 50), (400, 170)), [sliced("ButtonWhite", HINT_BLUE, 0.45)], [
+                    label("TextYouEarned", "", (0, 44), (380, 56), 26, INK),
+                    icon("CoinIcon", "IconCoin", (-90, -24), (64, 64)),
+                    label("TextRewardedCoin", "0", (30, -24), (200, 64), 46, GOLD, "MiddleLeft", look=PRICE)]),
+                button("ButtonCollect", "GameController.AcceptWelcomeRewardDouble", "green", (0, -140), (260, 88), [
+                    label("TextCollect", "", (0, 4), (236, 66), 34, look=ON_BUTTON)])])],
                  active=False)], active=False),
-        node("UILoginBonusScreen", stretch(), [image(DIM, True)], [
-            node("Root", rect((0, 0), (500, 700)), [image(PANEL)], [
-                label("TextTitle", "", (0, 300), (460, 70), 38, GOLD),
-                node("Rewards", rect((0, 40), (480, 420)), [], [
-                    node("RewardDay%d" % d, rect((-180 + 90 * (d - 1), 0), (84, 160)), [image(PANEL_LIGHT)], [
-                        label("TextDay", "", (0, 60), (80, 30), 18)] + (
-                        [node("PanelNewTheme", rect((0, -40), (80, 40)), [], [label("TextNewTheme", "", size=(80, 40), font=14)])] if d == 5 else []))
-                    for d in range(1, 6)]),
-                button("ButtonOK", "UIController.AcceptLoginBonus", GREEN, (0, -280), (240, 80), [label("TextOK", "", size=(220, 64))])])],
-             active=False),
+        login_bonus_screen(),
         window("UICollectRewardWindow", [
-            label("TextTitle", "", (0, 150), (420, 60), 36, GOLD),
-            node("PanelInside", rect((0, 30), (400, 140)), [image(PANEL_LIGHT)], [label("TextYouEarned", "", (0, 30), (380, 60), 26)]),
-            button("ButtonCollect", "GameController.ContinueToNextStageAfterDouble", GREEN, (0, -150), (240, 80), [label("TextCollect", "", size=(220, 64))])]),
+            *reward_panel(200),
+            node("PanelInside", rect((0, 40), (400, 170)), [sliced("ButtonWhite", HINT_BLUE, 0.45)], [
+                label("TextYouEarned", "", (0, 44), (380, 56), 26, INK),
+                label("TextCurrentCoin", "", (-90, -24), (150, 50), 30, INK_SOFT),
+                icon("CoinIcon", "IconCoin", (10, -24), (54, 54)),
+                label("TextDoubledCoin", "", (110, -24), (150, 60), 44, GOLD, look=PRICE)]),
+            button("ButtonCollect", "GameController.ContinueToNextStageAfterDouble", "green", (0, -140), (260, 88), [
+                label("TextCollect", "", (0, 4), (236, 66), 34, look=ON_BUTTON)])], (460, 420)),
         window("UIReviewWindow", [
-            label("TextTitle", "", (0, 150), (420, 60), 36, GOLD),
-            label("TextContent", "", (0, 40), (420, 120), 26),
-            button("ButtonOK", "GameController.GoToPlayStore", GREEN, (0, -90), (260, 80), [label("TextOK", "", size=(240, 64))]),
-            button("ButtonNoThanks", "GameController.HideReviewScreen", GREY, (0, -170), (220, 60), [label("TextNoThanks", "", size=(200, 50))])]),
+            title_ribbon(200, 380, "orange"),
+            label("TextTitle", "", (0, 203), (340, 60), 34, look=ON_BUTTON),
+            icon("Stars", "IconStar", (0, 110), (90, 90), extra=[pulse_animator(1.08)]),
+            label("TextContent", "", (0, 14), (400, 100), 26, INK),
+            button("ButtonOK", "GameController.GoToPlayStore", "green", (0, -88), (280, 88), [
+                label("TextOK", "", (0, 4), (256, 66), 32, look=ON_BUTTON)]),
+            link_button("ButtonNoThanks", "GameController.HideReviewScreen", (0, -170), (240, 56), [
+                label("TextNoThanks", "", size=(230, 48), font=26, color=INK_SOFT)])], (460, 440)),
         window("UIAgeConfirmWindow", [
-            label("TextThankYou", "", (0, 160), (420, 50), 32, GOLD),
-            label("TextGameName", "", (0, 110), (420, 50), 36),
-            label("TextMessage", "", (0, 30), (420, 100), 24),
-            node("ButtonChecker", rect((-170, -60), (50, 50)), [image(WHITE, True), {"type": "Button", "fields": {}}]),
-            label("TextConfirm", "", (30, -60), (340, 60), 22, WHITE, "MiddleLeft"),
-            button("ButtonPlay", "GameController.AgeConfirmPlay", GREEN, (0, -150), (240, 80), [label("TextPlay", "", size=(220, 64))])]),
+            title_ribbon(200, 400, "blue"),
+            label("TextThankYou", "", (0, 203), (360, 58), 30, look=ON_BUTTON),
+            label("TextGameName", "", (0, 120), (420, 60), 44, WHITE, look=TITLE),
+            label("TextMessage", "", (0, 34), (400, 100), 24, INK),
+            node("ButtonChecker", rect((-160, -60), (56, 56)), [sliced("ButtonWhite", HINT_BLUE, 0.35, True),
+                                                                 {"type": "Button", "fields": {}}], [
+                icon("Checker", "IconCheck", (2, 4), (50, 50), active=False)]),
+            label("TextConfirm", "", (40, -60), (320, 56), 24, INK, "MiddleLeft"),
+            button("ButtonPlay", "GameController.AgeConfirmPlay", "green", (0, -160), (260, 88), [
+                label("TextPlay", "", (0, 4), (236, 66), 34, look=ON_BUTTON)])], (460, 440)),
     ]
 
 
 def confetti():
-    colors = [GOLD, RED, GREEN, BLUE, PURPLE, ORANGE]
+    colors = [GOLD, RED, GREEN_BAR, BLUE, PURPLE, ORANGE]
     pieces = []
-    for i in range(24):
+    for i in range(28):
         x = -250 + (i * 97) % 500
         dur = 2.0 + (i % 5) * 0.35
         start = 80 + (i * 53) % 200
-        pieces.append(node("Piece%d" % i, rect((x, start), (14, 22), (0.5, 1)), [image(colors[i % len(colors)]), {"type": "Animator", "fields": {
+        size = (12, 20) if i % 3 else (16, 16)
+        pieces.append(node("Piece%d" % i, rect((x, start), size, (0.5, 1)),
+                           [sliced("ButtonWhite", colors[i % len(colors)], 0.1) if i % 3 else sprite("Circle", colors[i % len(colors)]),
+                            {"type": "Animator", "fields": {
             "defaultState": "Fall", "states": [{"name": "Fall", "duration": dur, "loop": True, "tracks": [
                 {"property": "positionY", "keys": [[0, start], [dur, -1300]]},
                 {"property": "rotation", "keys": [[0, 0], [dur, 720 if i % 2 else -720]]}]}]}}]))
@@ -435,13 +645,13 @@ def game_ui():
     home = fix_home(home_screen())
     children = [
         player_arrow(),
-        stage_stats(),
         home,
         power_up_layer(),
         play_screen(),
         dead_screen(),
         complete_screen(),
         confetti(),
+        stage_stats(),
         coin_counter(),
     ] + later_windows() + [message_window()] + debug_objects()
     return {
@@ -454,7 +664,7 @@ def game_ui():
 
 def division_line():
     return {"_comment": "A wave mark on the stage bar (tools/gen_ui_scene.py).", "name": "UIDivisionLine",
-            "components": [rect((0, 0), (3, 22), (0, 0.5)), image([1, 1, 1, 0.6])]}
+            "components": [rect((0, 0), (4, 26), (0, 0.5)), image([0.137, 0.188, 0.290, 0.55])]}
 
 
 def main():

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "UiFixture.h"
+#include "platform/FieldReader.h"
 #include "platform/Log.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UiFont.h"
@@ -196,4 +197,78 @@ TEST_F(UiText, MissingFontLogsAndDrawsNothing) {
   g = text->Layout(FrameOf(300, 100));
   EXPECT_GE(g.size(), 2u);
   for (const TextGlyph& x : g) EXPECT_EQ(x.font, 0);
+}
+
+// Shadow and outline: copies of the glyphs drawn under the text, moved by the
+// offset (or by the outline width all around), in the effect's colour faded
+// with the label; the text itself comes last, on top.
+TEST_F(UiText, ShadowAndOutlineDrawUnderTheTextAndFadeWithIt) {
+  GameObject* canvasGo = GameObject::Create("C");
+  canvasGo->AddComponent<RectTransform>();
+  auto* canvas = canvasGo->AddComponent<Canvas>();
+  canvas->matchWidthOrHeight = 0;
+  auto* group = canvasGo->AddComponent<CanvasGroup>();
+  text->gameObject()->transform()->SetParent(canvasGo->transform(), false);
+  auto* rt = text->gameObject()->AddComponent<RectTransform>();
+  rt->sizeDelta = {300, 100};
+  text->SetText("ab");
+  text->color = {1, 1, 0, 1};
+  const int width = 1080;  // canvas scale 2: offsets in layout units double on screen
+  const size_t glyphs = BuildUiDrawList(width, 2400).vertices.size() / 4;
+  ASSERT_EQ(glyphs, 2u);
+  auto firstX = [&](const UiDrawList& l, size_t quad) { return l.vertices[quad * 4].x; };
+  const float plainX = firstX(BuildUiDrawList(width, 2400), 0);
+
+  struct Case {
+    const char* what;
+    Color shadow;
+    Vector2 offset;
+    Color outline;
+    float outlineWidth;
+    size_t copies;     // glyph copies before the text
+    float firstDx;     // the first copy's horizontal move, screen pixels
+  };
+  const Case cases[] = {
+      {"plain", {0, 0, 0, 0}, {2, -2}, {0, 0, 0, 0}, 0, 0, 0},
+      {"shadow", {0, 0, 0, 0.5f}, {3, -2}, {0, 0, 0, 0}, 0, 1, 6},
+      {"outline", {0, 0, 0, 0}, {2, -2}, {0.1f, 0.1f, 0.2f, 1}, 1.5f, 8, -3},
+      {"outline of width 0 is off", {0, 0, 0, 0}, {2, -2}, {0, 0, 0, 1}, 0, 0, 0},
+      {"both", {0, 0, 0, 0.5f}, {3, -2}, {0.1f, 0.1f, 0.2f, 1}, 1.5f, 9, 6},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    text->shadowColor = c.shadow;
+    text->shadowOffset = c.offset;
+    text->outlineColor = c.outline;
+    text->outlineWidth = c.outlineWidth;
+    group->alpha = 1;
+    const UiDrawList& list = BuildUiDrawList(width, 2400);
+    ASSERT_EQ(list.vertices.size(), 4 * glyphs * (c.copies + 1));
+    const size_t textQuad = glyphs * c.copies;
+    EXPECT_FLOAT_EQ(firstX(list, textQuad), plainX) << "the text itself does not move";
+    EXPECT_FLOAT_EQ(list.vertices[textQuad * 4].g, 1);
+    EXPECT_FLOAT_EQ(list.vertices[textQuad * 4].b, 0);
+    if (c.copies == 0) continue;
+    EXPECT_NEAR(firstX(list, 0) - plainX, c.firstDx, 0.01f);
+    const Color first = c.shadow.a > 0 ? c.shadow : c.outline;
+    EXPECT_FLOAT_EQ(list.vertices[0].b, first.b);
+    EXPECT_FLOAT_EQ(list.vertices[0].a, first.a);
+    group->alpha = 0.5f;
+    EXPECT_FLOAT_EQ(BuildUiDrawList(width, 2400).vertices[0].a, first.a * 0.5f) << "fades with the group";
+  }
+}
+
+TEST_F(UiText, ShadowAndOutlineAreSceneFields) {
+  const nlohmann::json fields = {{"text", "OK"},
+                                 {"shadowColor", {0, 0, 0, 0.6}},
+                                 {"shadowOffset", {0, -3}},
+                                 {"outlineColor", {0.1, 0.2, 0.3}},
+                                 {"outlineWidth", 2}};
+  FieldReader reader(&fields, "Template T: component Text", nullptr, nullptr);
+  text->ReadFields(reader);
+  EXPECT_FLOAT_EQ(text->shadowColor.a, 0.6f);
+  EXPECT_FLOAT_EQ(text->shadowOffset.y, -3);
+  EXPECT_FLOAT_EQ(text->outlineColor.b, 0.3f);
+  EXPECT_FLOAT_EQ(text->outlineColor.a, 1);
+  EXPECT_FLOAT_EQ(text->outlineWidth, 2);
 }

@@ -269,6 +269,21 @@ void Text::Populate(UiMeshWriter& w, const UiFrame& frame, float alpha) {
   if (base.a <= 0) return;
   const auto& glyphs = Layout(frame);
   float ox = frame.rect.x, oy = frame.rect.y;
+  // Shadow first, then the outline, then the text itself; the effects fade
+  // with the label (its alpha, tint and every group above it).
+  const float scale = std::fabs(frame.scale.y);
+  auto copies = [&](Color effect, float dx, float dy) {
+    Color c{effect.r * tint.r, effect.g * tint.g, effect.b * tint.b, effect.a * base.a};
+    for (const TextGlyph& g : glyphs)
+      w.Quad(g.page, ox + dx + g.x0, oy + dy + g.y0, ox + dx + g.x1, oy + dy + g.y1, g.u0, g.v0, g.u1, g.v1, c);
+  };
+  if (shadowColor.a > 0) copies(shadowColor, shadowOffset.x * scale, shadowOffset.y * scale);
+  if (outlineColor.a > 0 && outlineWidth > 0) {
+    const float d = outlineWidth * scale;
+    const float k = d * 0.7071f;  // the diagonals at the same distance
+    const float offsets[8][2] = {{-d, 0}, {d, 0}, {0, -d}, {0, d}, {-k, -k}, {k, -k}, {-k, k}, {k, k}};
+    for (const auto& o : offsets) copies(outlineColor, o[0], o[1]);
+  }
   for (const TextGlyph& g : glyphs) {
     Color c = base;
     if (g.color.r >= 0) c = {g.color.r * tint.r, g.color.g * tint.g, g.color.b * tint.b, g.color.a * base.a};
@@ -304,6 +319,10 @@ void Text::ReadFields(FieldReader& f) {
   f.Read("minSize", minSize);
   f.Read("lineSpacing", lineSpacing);
   f.Read("richText", richText);
+  f.Read("shadowColor", shadowColor);
+  f.Read("shadowOffset", shadowOffset);
+  f.Read("outlineColor", outlineColor);
+  f.Read("outlineWidth", outlineWidth);
 }
 
 }  // namespace platform::ui

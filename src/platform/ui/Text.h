@@ -2,7 +2,9 @@
 // A text label: glyphs from the interface fonts (see UiFont.h), laid out in
 // its rect with horizontal and vertical alignment, wrapping at spaces (and
 // between Japanese characters), optional best-fit shrinking, and simple
-// colour tags: "<color=#FF0000>red</color>" (richText on).
+// colour tags: "<color=#FF0000>red</color>" (richText on). Labels that sit
+// over the 3D scene can carry a drop shadow and an outline so they stay
+// readable on any background.
 #include <string>
 #include <vector>
 
@@ -33,6 +35,14 @@ class Text : public Graphic {
   int minSize = 10;
   float lineSpacing = 1;
   bool richText = true;
+  // Drop shadow: one copy of the glyphs under the text, moved by
+  // shadowOffset (layout units; y up). Off while shadowColor's alpha is 0.
+  Color shadowColor{0, 0, 0, 0};
+  Vector2 shadowOffset{2, -2};
+  // Outline: eight copies of the glyphs around the text, outlineWidth layout
+  // units away. Off while the width or outlineColor's alpha is 0.
+  Color outlineColor{0, 0, 0, 0};
+  float outlineWidth = 0;
 
   Text() { raycastTarget = false; }
   void SetText(std::string text) { text_ = std::move(text); }
