@@ -342,7 +342,7 @@ UNLOCK_TEXT = {
     "loginBonus": "ThemeUnlockLoginBonus",
 }
 
-CANDY_LOGIN_DAY = 3
+CANDY_LOGIN_DAY = 5
 
 # id, unlock type, amount, fromStage, toStage, balls tier (None: no theme balls),
 # intensity, fog, sky, equator, ground
@@ -409,9 +409,13 @@ def skin(day, look, force, resistance, coins, effect=""):
 
 
 def login_bonus_records():
+    # Four skins, then the theme as the calendar's last and biggest gift (the
+    # bonus window marks day 5 as the new-theme day).
     return [
         skin(1, "Gold01", 2, 2, 10),
         skin(2, "Fire01", 5, 3, 10, effect="EffectBallFire01"),
+        skin(3, "Ice01", 3, 6, 15),
+        skin(4, "Plasma01", 7, 7, 20, effect="EffectBallPlasma01"),
         {
             "type": 2,
             "id": "Candy01",
@@ -424,8 +428,6 @@ def login_bonus_records():
             "resistance": 0,
             "coins": 0,
         },
-        skin(4, "Ice01", 3, 6, 15),
-        skin(5, "Plasma01", 7, 7, 20, effect="EffectBallPlasma01"),
     ]
 
 

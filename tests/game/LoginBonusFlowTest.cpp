@@ -88,10 +88,10 @@ TEST_F(LoginBonusFlow, FirstRunOkTakesDayOneSkinAndWindowStaysClosedToday) {
   EXPECT_FALSE(game->loginBonusController->IsBonusTime());
 }
 
-TEST_F(LoginBonusFlow, DayThreeThemeSwitchesTheTheme) {
-  // Two days already taken: today's gift is the day-3 theme.
-  RorOdoz::Settings::Save("SettingsLastBonusCount", int64_t{3});
-  game->loginBonusController->lastBonusCount = 3;
+TEST_F(LoginBonusFlow, DayFiveThemeSwitchesTheTheme) {
+  // Four days already taken: today's gift is the last day's theme.
+  RorOdoz::Settings::Save("SettingsLastBonusCount", int64_t{5});
+  game->loginBonusController->lastBonusCount = 5;
   ASSERT_NE(game->themeController->GetTheme(), "Candy01");
   const std::string skinBefore = game->skinController->GetCurrentSkin();
 
@@ -100,8 +100,9 @@ TEST_F(LoginBonusFlow, DayThreeThemeSwitchesTheTheme) {
   Frame();
 
   EXPECT_FALSE(ui()->IsLoginBonusScreen());
-  EXPECT_EQ(BonusDays(), std::vector<int64_t>{3});
-  EXPECT_EQ(RorOdoz::Settings::LoadLong("SettingsLastBonusCount", 0), 4);
+  EXPECT_EQ(BonusDays(), std::vector<int64_t>{5});
+  EXPECT_EQ(RorOdoz::Settings::LoadLong("SettingsLastBonusCount", 0), 6);
+  EXPECT_TRUE(game->themeController->IsThemeSelectable("Candy01"));
   EXPECT_EQ(game->themeController->GetTheme(), "Candy01");
   EXPECT_EQ(platform::GameState::Build()["theme"], "Candy01");
   EXPECT_EQ(EventTexts("Theme Skin Select", "themeid"), std::vector<std::string>{"Candy01"});

@@ -93,7 +93,7 @@ TEST_F(Skins, TheListIsBuiltFromTheCalendarAndTheThemes) {
   ASSERT_EQ(l.size(), 30u);
   EXPECT_EQ(l[0].themeName, "Flat01");
   EXPECT_TRUE(l[0].buyed);
-  // Login bonus balls in calendar order (the theme item of day 3 is not a ball).
+  // Login bonus balls in calendar order (the theme item of day 5 is not a ball).
   Strings bonus;
   for (size_t i = 1; i <= 4; ++i) bonus.push_back(l[i].skinFile);
   EXPECT_EQ(bonus, (Strings{"Player/BallPlayerGold01", "Player/BallPlayerFire01", "Player/BallPlayerIce01",

@@ -79,9 +79,12 @@ TEST_F(Themes, UnlockRules) {
   EXPECT_EQ(Names(t->GetThemeList(true, false)), (std::vector<std::string>{"Flat01", "Desert01"}));
   EXPECT_EQ(Names(t->GetThemeList(false, true)), (std::vector<std::string>{"Snow01", "Lava01", "Candy01"}));
 
-  // Login bonus theme (amount 4): the count is the number of the next day.
+  // Login bonus theme (amount 6): the count is the number of the next day.
   EXPECT_FALSE(t->IsThemeSelectable("Candy01"));
-  Settings::Save("SettingsLastBonusCount", int64_t{4});
+  Settings::Save("SettingsLastBonusCount", int64_t{5});
+  loginBonus->IsBonusTime();  // re-reads the count
+  EXPECT_FALSE(t->IsThemeSelectable("Candy01"));  // day 5, its day, not taken yet
+  Settings::Save("SettingsLastBonusCount", int64_t{6});
   loginBonus->IsBonusTime();  // re-reads the count
   EXPECT_TRUE(t->IsThemeSelectable("Candy01"));
 
@@ -109,7 +112,7 @@ TEST_F(Themes, UnlockTextsAndProgress) {
   EXPECT_EQ(t->GetThemeRemainToUnlock(desert), 0);
   stage = 9;
   EXPECT_EQ(t->GetThemeRemainToUnlock(desert), 81);  // 900 div 11
-  EXPECT_EQ(t->GetThemeRemainToUnlock(candy), 50);   // (300 - 100) div 4
+  EXPECT_EQ(t->GetThemeRemainToUnlock(candy), 33);   // (300 - 100) div 6
 
   // An unknown unlock type: never selectable, no text, no progress.
   ThemeObject odd = desert;

@@ -103,7 +103,7 @@ TEST_F(UISceneLookGame, DailyBonusTilesShowEachDaysGiftAndTheThemeLabelSitsOnThe
     EXPECT_EQ(img->Sprite(), expected);
     EXPECT_NE(img->Texture(), platform::ui::kNoTexture);
   }
-  ASSERT_EQ(themeDay, 3) << "the data gives the theme on day 3";
+  ASSERT_EQ(themeDay, 5) << "the data gives the theme on day 5";
 
   // The label the controller fills (its path stays under day 5) is shown over
   // the theme day's tile, and says so in the player's language.
