@@ -1,5 +1,6 @@
-// A play-like frame rendered at 540 × 960: an arena, 30 enemy balls with
-// shadows, the player with a trail, sparks, confetti and a fog of particles,
+// A play-like frame rendered at 540 × 960 through the game's camera: an
+// arena on its rock column over the space backdrop, 30 enemy balls with
+// animal faces and shadows, the metal player ball with a trail, sparks, confetti and a fog of particles,
 // and an interface of 60 quads. Measures the frame (engine step + render) on
 // the headless null renderer (the CPU side only) and on the real GL renderer
 // through SDL's offscreen driver, with median / p95 frame time, draw calls
@@ -80,10 +81,14 @@ ParticleSystem* Particles(const char* name, Vector3 pos, float rate, const char*
 
 void BuildPlayScene() {
   Device::SetScreenSize(540, 960);
+  // The game's camera: its follow offset, tilt and lens (a horizontal angle
+  // that fits the widest arena across a portrait screen).
   GameObject* cam = GameObject::Create("Main Camera");
-  cam->transform()->SetPosition({0, -12.5f, -14.5f});
-  cam->transform()->SetLocalEulerAngles({-40, 0, 0});
-  cam->AddComponent<Camera>()->fieldOfView = 50;
+  cam->transform()->SetPosition({-0.3f, -4.9f, -7.4f});
+  cam->transform()->SetLocalEulerAngles({-33.5f, 0, 0});
+  auto* lens = cam->AddComponent<Camera>();
+  lens->fieldOfView = 60;
+  lens->horizontalFieldOfView = 78;
   GameObject* sun = GameObject::Create("Directional Light");
   sun->transform()->SetLocalEulerAngles({-35, 30, 0});
   sun->AddComponent<Light>();
@@ -97,11 +102,15 @@ void BuildPlayScene() {
   Mesh("Centre", MeshKind::Ring, {0, 0, -0.02f}, {2.2f, 2.2f, 1}, {1, 0.62f, 0.5f, 1});
   Mesh("NextArena", MeshKind::Cylinder, {3, 22, 6}, {8, 8, 1.2f}, {0.5f, 0.85f, 0.95f, 1}, "rings");
   Mesh("Planet", MeshKind::Sphere, {-14, 30, 20}, {12, 12, 12}, {0.95f, 0.45f, 0.6f, 1}, "stripes");
-  Mesh("Fog", MeshKind::Quad, {0, 10, 8}, {40, 20, 1}, {0.4f, 0.3f, 0.6f, 0.3f})->material.shader = "fog";
-  const char* patterns[] = {"spots", "stripes", "dots", "checker", ""};
+  Mesh("Fog", MeshKind::Quad, {0, 0, 5.5f}, {4000, 4000, 1}, {0.4f, 0.3f, 0.6f, 0.3f})->material.shader = "fog";
+  for (int i = 0; i < 4; ++i)  // the rock column under the arena
+    Mesh("Rock", MeshKind::Cylinder, {0, 0, 1.4f + 2.2f * static_cast<float>(i)},
+         {7.4f - 1.7f * static_cast<float>(i), 7.4f - 1.7f * static_cast<float>(i), 2.2f}, {0.45f, 0.35f, 0.25f, 1}, "stripes");
+  const char* faces[] = {"panda", "lion", "hedgehog", "bee", "elephant"};
   for (int i = 0; i < 30; ++i) {
     auto* ball = Mesh("Enemy", MeshKind::Sphere, {0, 0, -0.45f}, {0.9f, 0.9f, 0.9f},
-                      {0.3f + 0.02f * static_cast<float>(i), 0.8f, 0.5f, 1}, patterns[i % 5]);
+                      {0.3f + 0.02f * static_cast<float>(i), 0.8f, 0.5f, 1});
+    ball->material.face = faces[i % 5];
     auto* orbit = ball->gameObject()->AddComponent<Orbit>();
     orbit->radius = 1.0f + 0.12f * static_cast<float>(i);
     orbit->phase = static_cast<float>(i);
@@ -112,7 +121,8 @@ void BuildPlayScene() {
     s->mesh = MeshKind::Disc;
     s->material.color = {0, 0, 0, 0.25f};
   }
-  auto* player = Mesh("Player", MeshKind::Sphere, {0, 0, -0.55f}, {1.1f, 1.1f, 1.1f}, {0.8f, 0.8f, 0.86f, 1}, "grid");
+  auto* player = Mesh("Player", MeshKind::Sphere, {0, 0, -0.55f}, {1.1f, 1.1f, 1.1f}, {0.8f, 0.8f, 0.86f, 1});
+  player->material.SetFloat("_Metallic", 1.0f);
   auto* orbit = player->gameObject()->AddComponent<Orbit>();
   orbit->radius = 2;
   orbit->speed = 2;

@@ -17,35 +17,56 @@ import sys
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "resources", "Prefabs")
 
 THEMES = {
-    # theme id: (floor colour, floor pattern colour, rock colour, fog colour, light colour, ball pattern tint)
-    "Flat01": ([0.45, 0.75, 0.45], [0.38, 0.66, 0.38], [0.45, 0.35, 0.25], [0.62, 0.83, 0.95, 0.35], [1.0, 0.97, 0.9], None),
-    "Desert01": ([0.9, 0.78, 0.5], [0.82, 0.68, 0.42], [0.7, 0.5, 0.3], [0.95, 0.82, 0.6, 0.35], [1.0, 0.92, 0.75], [0.55, 0.35, 0.15]),
-    "Snow01": ([0.92, 0.96, 1.0], [0.8, 0.88, 0.96], [0.55, 0.6, 0.7], [0.85, 0.92, 1.0, 0.4], [0.9, 0.95, 1.0], [0.3, 0.5, 0.8]),
-    "Lava01": ([0.3, 0.22, 0.22], [0.85, 0.3, 0.05], [0.2, 0.15, 0.15], [0.5, 0.15, 0.1, 0.35], [1.0, 0.7, 0.5], [0.8, 0.15, 0.05]),
-    "Candy01": ([1.0, 0.75, 0.85], [0.95, 0.6, 0.75], [0.6, 0.35, 0.6], [1.0, 0.85, 0.92, 0.35], [1.0, 0.9, 0.95], [0.9, 0.3, 0.6]),
+    # theme id: (colour of the thin floor rings and rim line, floor colour, rock colour, fog colour, light colour)
+    "Flat01": ([0.3, 0.58, 0.32], [0.46, 0.74, 0.44], [0.45, 0.35, 0.25], [0.62, 0.83, 0.95], [1.0, 0.97, 0.9]),
+    "Desert01": ([0.78, 0.6, 0.36], [0.9, 0.74, 0.5], [0.7, 0.5, 0.3], [0.95, 0.82, 0.6], [1.0, 0.92, 0.75]),
+    "Snow01": ([0.62, 0.72, 0.86], [0.8, 0.87, 0.96], [0.5, 0.58, 0.7], [0.85, 0.92, 1.0], [0.9, 0.95, 1.0]),
+    "Lava01": ([1.0, 0.45, 0.08], [0.3, 0.2, 0.2], [0.2, 0.15, 0.15], [0.7, 0.22, 0.12], [1.0, 0.7, 0.5]),
+    "Candy01": ([0.88, 0.5, 0.7], [0.96, 0.7, 0.84], [0.6, 0.35, 0.6], [1.0, 0.78, 0.9], [1.0, 0.9, 0.95]),
 }
 BONUS_THEMES = {
-    "Bonus": ([0.95, 0.8, 0.3], [0.85, 0.65, 0.15], [0.5, 0.4, 0.2], [0.3, 0.25, 0.5, 0.3], [1.0, 0.95, 0.8]),
-    "SpecialBonus": ([0.7, 0.5, 0.95], [0.55, 0.35, 0.85], [0.35, 0.25, 0.5], [0.25, 0.15, 0.45, 0.3], [0.95, 0.9, 1.0]),
+    "Bonus": ([1.0, 0.8, 0.3], [0.42, 0.3, 0.78], [0.5, 0.4, 0.2], [0.42, 0.3, 0.75], [1.0, 0.95, 0.8]),
+    "SpecialBonus": ([0.55, 0.95, 1.0], [0.16, 0.3, 0.62], [0.35, 0.25, 0.5], [0.35, 0.22, 0.65], [0.95, 0.9, 1.0]),
 }
-# animal: (template word, colour, pattern, pattern colour)
+# animal: (template word, face)
 ANIMALS = {
-    "ballpanda": ("Panda", [0.96, 0.96, 0.96], "spots", [0.08, 0.08, 0.08]),
-    "balllion": ("Lion", [0.95, 0.62, 0.18], "stripes", [0.55, 0.3, 0.08]),
-    "ballhedgehog": ("Hedgehog", [0.55, 0.42, 0.32], "checker", [0.3, 0.2, 0.12]),
-    "ballbee": ("Bee", [1.0, 0.85, 0.1], "stripes", [0.1, 0.1, 0.1]),
-    "ballelephant": ("Elephant", [0.62, 0.66, 0.76], "", [0.0, 0.0, 0.0]),
+    "ballpanda": ("Panda", "panda"),
+    "balllion": ("Lion", "lion"),
+    "ballhedgehog": ("Hedgehog", "hedgehog"),
+    "ballbee": ("Bee", "bee"),
+    "ballelephant": ("Elephant", "elephant"),
+}
+# Each theme's animals: (body colour, marking colour). The marking colour is the
+# panda's ears and eye patches, the lion's mane, the hedgehog's spines, the
+# bee's bands and the elephant's inner ears.
+ANIMAL_COLOURS = {
+    "Flat01": {"ballpanda": ([0.97, 0.97, 0.97], [0.1, 0.1, 0.12]), "balllion": ([0.98, 0.66, 0.2], [0.7, 0.32, 0.08]),
+               "ballhedgehog": ([0.93, 0.78, 0.6], [0.36, 0.24, 0.16]), "ballbee": ([1.0, 0.84, 0.1], [0.1, 0.1, 0.1]),
+               "ballelephant": ([0.62, 0.68, 0.82], [0.95, 0.66, 0.72])},
+    "Desert01": {"ballpanda": ([0.98, 0.92, 0.8], [0.45, 0.27, 0.14]), "balllion": ([0.92, 0.7, 0.38], [0.55, 0.3, 0.12]),
+                 "ballhedgehog": ([0.95, 0.84, 0.66], [0.55, 0.34, 0.17]), "ballbee": ([1.0, 0.72, 0.15], [0.25, 0.14, 0.08]),
+                 "ballelephant": ([0.78, 0.66, 0.55], [0.95, 0.6, 0.5])},
+    "Snow01": {"ballpanda": ([0.98, 0.99, 1.0], [0.18, 0.26, 0.45]), "balllion": ([0.96, 0.92, 0.86], [0.7, 0.74, 0.84]),
+               "ballhedgehog": ([0.9, 0.86, 0.82], [0.45, 0.56, 0.72]), "ballbee": ([1.0, 0.92, 0.45], [0.15, 0.2, 0.4]),
+               "ballelephant": ([0.8, 0.87, 0.97], [0.98, 0.72, 0.8])},
+    "Lava01": {"ballpanda": ([0.28, 0.24, 0.24], [0.95, 0.42, 0.1]), "balllion": ([0.92, 0.32, 0.1], [0.32, 0.08, 0.05]),
+               "ballhedgehog": ([0.62, 0.45, 0.38], [0.95, 0.4, 0.06]), "ballbee": ([1.0, 0.56, 0.1], [0.12, 0.06, 0.05]),
+               "ballelephant": ([0.45, 0.38, 0.4], [1.0, 0.5, 0.22])},
+    "Candy01": {"ballpanda": ([1.0, 0.92, 0.96], [0.86, 0.34, 0.6]), "balllion": ([1.0, 0.74, 0.55], [0.95, 0.45, 0.66]),
+                "ballhedgehog": ([1.0, 0.86, 0.76], [0.58, 0.4, 0.86]), "ballbee": ([1.0, 0.9, 0.5], [0.55, 0.3, 0.72]),
+                "ballelephant": ([0.7, 0.85, 1.0], [1.0, 0.6, 0.8])},
 }
 # player looks: (material)
 PLAYER_LOOKS = {
-    "Metal01": {"shader": "lit", "color": [0.62, 0.64, 0.68], "floats": {"_Metallic": 0.9, "_Glossiness": 0.8}},
-    "Gold01": {"shader": "lit", "color": [1.0, 0.8, 0.25], "floats": {"_Metallic": 1.0, "_Glossiness": 0.9}},
-    "Ice01": {"shader": "lit", "color": [0.7, 0.9, 1.0, 0.9], "pattern": "checker", "patternColor": [0.85, 0.97, 1.0],
-              "floats": {"_Glossiness": 0.95}},
-    "Fire01": {"shader": "rim", "color": [0.9, 0.25, 0.05], "colors": {"_RimColor": [1.0, 0.8, 0.2]},
-               "floats": {"_RimPower": 1.0}},
-    "Plasma01": {"shader": "rim", "color": [0.35, 0.1, 0.8], "colors": {"_RimColor": [0.4, 0.9, 1.0]},
-                 "floats": {"_RimPower": 1.0}},
+    "Metal01": {"shader": "lit", "color": [0.8, 0.82, 0.87], "floats": {"_Metallic": 1.0, "_Glossiness": 1.0}},
+    "Gold01": {"shader": "lit", "color": [1.0, 0.76, 0.28], "floats": {"_Metallic": 1.0, "_Glossiness": 1.0}},
+    "Ice01": {"shader": "rim", "color": [0.66, 0.88, 1.0, 0.9], "pattern": "checker", "patternColor": [0.9, 0.98, 1.0, 0.6],
+              "colors": {"_RimColor": [0.85, 0.97, 1.0]},
+              "floats": {"_Glossiness": 1.0, "_Metallic": 0.35, "_RimPower": 2.5}},
+    "Fire01": {"shader": "rim", "color": [0.9, 0.22, 0.04], "pattern": "spots", "patternColor": [1.0, 0.75, 0.15],
+               "colors": {"_RimColor": [1.0, 0.8, 0.2]}, "floats": {"_RimPower": 1.0, "_Emission": 0.3}},
+    "Plasma01": {"shader": "rim", "color": [0.35, 0.1, 0.8], "pattern": "rings", "patternColor": [0.45, 0.95, 1.0, 0.7],
+                 "colors": {"_RimColor": [0.4, 0.9, 1.0]}, "floats": {"_RimPower": 1.0, "_Emission": 0.35}},
 }
 EFFECT_LOOKS = {"Fire01": "EffectBallFire01", "Plasma01": "EffectBallPlasma01"}
 STAGE_SIZES = ["S", "M", "L", "XL"]
@@ -97,8 +118,9 @@ def coin(tag, position, special=False):
                 {"type": "CoinCollectAnimation", "enabled": False, "fields": {"rise": 0.6}},
             ],
             "children": [
-                mesh("cylinder", {"shader": "lit", "color": colour, "floats": {"_Metallic": 0.8}},
-                     scale=[0.5, 0.5, 0.08], rotation=[90, 0, 0]),
+                mesh("cylinder", {"shader": "lit", "color": colour, "pattern": "rings", "patternColor": [c * 0.8 for c in colour],
+                                  "floats": {"_Metallic": 0.5, "_Glossiness": 0.9, "_Emission": 0.3, "_PatternScale": 0.4}},
+                     scale=[0.7, 0.7, 0.1], rotation=[90, 0, 0]),
                 mesh("disc", {"shader": "unlit", "color": [0, 0, 0, 0.35]}, scale=0.45, position=[0, 0, 0.33],
                      name="FakeShadow"),
             ],
@@ -117,8 +139,9 @@ def ring_positions(count, radius):
 
 def stage_main(name, floor, pattern, coins=None):
     children = [
-        mesh("disc", {"shader": "lit", "color": floor, "pattern": "rings", "patternColor": pattern}, scale=[8, 8, 1],
-             name="Floor"),
+        # The floor comes first: its width is the arena's (the stage controller measures it).
+        mesh("disc", {"shader": "lit", "color": floor, "pattern": "rings", "patternColor": pattern,
+                      "floats": {"_Glossiness": 0.15}}, scale=[8, 8, 1], name="Floor"),
         mesh("cylinder", {"shader": "lit", "color": [c * 0.7 for c in floor]}, scale=[8, 8, 0.6],
              position=[0, 0, 0.31], name="Edge"),
     ]
@@ -128,23 +151,33 @@ def stage_main(name, floor, pattern, coins=None):
 
 
 def stage_group(name, rock, floor, before_bonus=False):
-    children = [
-        mesh("cylinder", {"shader": "lit", "color": rock}, scale=[6.5, 6.5, 3], position=[0, 0, 2.0], name="Rock"),
-        mesh("cylinder", {"shader": "lit", "color": [c * 0.8 for c in rock]}, scale=[3.5, 3.5, 3], position=[0, 0, 4.5],
-             name="RockLow"),
-    ]
+    # The rock the arena floats on: a column narrowing downwards, darker with
+    # depth (the depth fog takes its foot), with a few loose rocks beside it.
+    segments = [("Rock", 7.4, 0.6, 2.2, 1.0), ("RockMid", 5.8, 2.2, 4.2, 0.85), ("RockLow", 4.0, 4.2, 6.6, 0.7),
+                ("RockTip", 2.0, 6.6, 9.4, 0.55)]
+    children = [mesh("cylinder", {"shader": "lit", "color": [c * k for c in rock], "pattern": "stripes",
+                                  "patternColor": [c * k * 0.8 for c in rock] + [0.5], "floats": {"_Glossiness": 0.1}},
+                     scale=[w, w, bottom - top], position=[0, 0, round((top + bottom) / 2, 3)], name=n)
+                for n, w, top, bottom, k in segments]
+    for i, (x, y, z, size) in enumerate(((4.6, 2.4, 3.4, 0.9), (-4.9, -1.2, 4.8, 0.7), (-2.6, 4.2, 6.5, 0.55))):
+        children.append(mesh("sphere", {"shader": "lit", "color": [c * 0.8 for c in rock], "floats": {"_Glossiness": 0.1}},
+                             scale=[size, size, size * 0.8], position=[x, y, z], name=f"LooseRock{i + 1}"))
     if before_bonus:
-        children.append(mesh("ring", {"shader": "unlit", "color": [1.0, 0.85, 0.2]}, scale=[9, 9, 1],
-                             position=[0, 0, 0.05], name="BonusAhead"))
+        # A golden band round the top of the column: the next stage is a bonus stage.
+        children.append(mesh("cylinder", {"shader": "unlit", "color": [1.0, 0.82, 0.25], "floats": {"_Emission": 0.2}},
+                             scale=[7.7, 7.7, 0.45], position=[0, 0, 1.0], name="BonusAhead"))
     return {"name": name, "children": children}
 
 
 def fog(name, colour):
+    # A layer of mist half way down the columns (the renderer keeps it under
+    # the camera). Its colour's alpha is the fade the game blends between
+    # themes; "_Density" is how thick the mist is when fully shown.
     return {
         "name": name,
-        "components": [{"type": "MeshRenderer", "fields": {"mesh": "quad", "material": {"shader": "fog", "color": colour},
-                                                            "sortingOrder": 100}}],
-        "transform": {"position": [0, 0, 30], "scale": [400, 400, 1]},
+        "components": [{"type": "MeshRenderer", "fields": {"mesh": "quad", "material": {
+            "shader": "fog", "color": colour + [1.0], "floats": {"_Density": 0.14}}, "sortingOrder": 100}}],
+        "transform": {"position": [0, 0, 5.5], "scale": [4000, 4000, 1]},
     }
 
 
@@ -170,20 +203,15 @@ def build():
         if look in EFFECT_LOOKS:
             extra.append({"name": "BallEffect", "components": [{"type": "PlayerBallEffect", "fields": {"effectType": 1}}]})
         files[f"Character/Player/BallPlayer{look}"] = ball(f"BallPlayer{look}", material, extra)
-    for theme, look in THEMES.items():
-        tint = look[5]
-        for animal, (word, colour, pattern, pattern_colour) in ANIMALS.items():
-            material = {"shader": "lit", "color": colour}
-            if pattern:
-                material["pattern"] = pattern
-                material["patternColor"] = tint if tint and animal != "ballpanda" else pattern_colour
-            elif tint:
-                material["pattern"] = "spots"
-                material["patternColor"] = tint
+    for theme in THEMES:
+        for animal, (word, face) in ANIMALS.items():
+            colour, marking = ANIMAL_COLOURS[theme][animal]
+            material = {"shader": "lit", "color": colour, "patternColor": marking, "face": face,
+                        "floats": {"_Glossiness": 0.45}}
             name = f"Ball{word}{theme}"
             files[f"Character/{theme}/{name}"] = ball(name, material)
     # --- stages
-    for theme, (floor, pattern, rock, fog_colour, light_colour, _tint) in THEMES.items():
+    for theme, (floor, pattern, rock, fog_colour, light_colour) in THEMES.items():
         files[f"Stage/{theme}/Stage{theme}Circle"] = stage_main(f"Stage{theme}Circle", floor, pattern)
         files[f"Stage/{theme}/Stage{theme}CircleGroup"] = stage_group(f"Stage{theme}CircleGroup", rock, floor)
         files[f"Stage/{theme}/Stage{theme}CircleGroupBeforeBonus"] = stage_group(
@@ -199,20 +227,21 @@ def build():
         files[f"Stage/{theme}/Stage{theme}CircleGroup"] = stage_group(f"Stage{theme}CircleGroup", rock, floor)
         files[f"Stage/{theme}/FakeFog{theme}"] = fog(f"FakeFog{theme}", fog_colour)
         files[f"Stage/{theme}/DirectionalLight"] = light(light_colour)
-    # --- effects
+    # --- effects (sized for the game camera: about 38 pixels a unit on a 540-wide screen)
     white = [1.0, 0.95, 0.8, 1.0]
     gold = [1.0, 0.8, 0.2, 1.0]
-    files["Effect/EffectContactExplode"] = dict(
-        particles("EffectContactExplode", burst(12, white, [2, 4], [0.15, 0.35], [0.05, 0.12])),
-        components=[{"type": "ParticleSystem", "fields": burst(12, white, [2, 4], [0.15, 0.35], [0.05, 0.12])},
-                    {"type": "EffectDestroyController"}])
-    for size, count, scale in (("S", 10, 0.6), ("M", 18, 0.8), ("L", 28, 1.0)):
+    spark = burst(16, white, [2.5, 5], [0.15, 0.35], [0.24, 0.42], {"endSizeMultiplier": 0.3})
+    spark["material"] = {"shader": "additive", "color": white}
+    files["Effect/EffectContactExplode"] = {"name": "EffectContactExplode", "components": [
+        {"type": "ParticleSystem", "fields": spark}, {"type": "EffectDestroyController"}]}
+    for size, count, scale in (("S", 14, 0.7), ("M", 22, 0.85), ("L", 32, 1.0)):
+        coins = burst(count, gold, [2.5, 6], [0.45, 0.9], [0.2, 0.36], {"gravity": [0, 0, 6]})
+        coins["material"] = {"shader": "particle", "color": gold, "pattern": "square"}
         files[f"Effect/EffectGold{size}"] = {
             "name": f"EffectGold{size}",
             "transform": {"scale": scale},
             "components": [{"type": "EffectCoinDestroyController", "fields": {"watched": "GoldExplode"}}],
-            "children": [particles("GoldExplode", burst(count, gold, [2, 5], [0.4, 0.9], [0.08, 0.16],
-                                                        {"gravity": [0, 0, 6]}))],
+            "children": [particles("GoldExplode", coins)],
         }
     files["Effect/EffectGoldNumber"] = {
         "name": "EffectGoldNumber",
@@ -222,33 +251,37 @@ def build():
     files["Effect/EffectTrail"] = {
         "name": "EffectTrail",
         "children": [{"name": "Trail", "components": [
-            {"type": "TrailRenderer", "fields": {"time": 0.3, "startWidth": 0.5, "endWidth": 0.0,
-                                                 "startColor": [1, 1, 1, 0.5], "endColor": [1, 1, 1, 0],
-                                                 "material": {"shader": "unlit", "color": [1, 1, 1, 0.5]}}},
+            {"type": "TrailRenderer", "fields": {"time": 0.35, "startWidth": 0.6, "endWidth": 0.0,
+                                                 "startColor": [1, 1, 1, 0.55], "endColor": [0.8, 0.9, 1, 0],
+                                                 "material": {"shader": "additive", "color": [1, 1, 1, 0.55]}}},
             {"type": "TrailScaleFix"}]}],
     }
     files["Effect/EffectCharge"] = {"name": "EffectCharge", "children": [particles("Charging", {
-        "duration": 2.5, "looping": False, "playOnAwake": False, "rateOverTime": 40, "startLifetime": [0.2, 0.4],
-        "startSpeed": [1, 2], "startSize": [0.05, 0.1], "startColor": [1.0, 0.4, 0.1, 1], "endColor": [1.0, 0.9, 0.2, 0],
-        "direction": [-1, 0, 0], "coneAngle": 25, "material": {"shader": "particle", "color": [1.0, 0.5, 0.1, 1]}})]}
-    smoke = [0.85, 0.8, 0.72, 0.8]
+        "duration": 2.5, "looping": False, "playOnAwake": False, "rateOverTime": 50, "startLifetime": [0.2, 0.4],
+        "startSpeed": [1.5, 3], "startSize": [0.14, 0.26], "startColor": [1.0, 0.4, 0.1, 1], "endColor": [1.0, 0.9, 0.2, 0],
+        "direction": [-1, 0, 0], "coneAngle": 25, "material": {"shader": "additive", "color": [1.0, 0.5, 0.1, 1]}})]}
+    smoke = [0.78, 0.72, 0.64, 0.9]  # dust: darker than the floors, so it shows on the light ones
     for name in ("EffectJump", "EffectLanding"):
         files[f"Effect/{name}"] = {"name": name, "children": [particles("BlastSmoke", burst(
-            16 if name == "EffectJump" else 24, smoke, [1, 2.5], [0.3, 0.6], [0.15, 0.3], {"playOnAwake": False,
+            18 if name == "EffectJump" else 26, smoke, [1.2, 3], [0.3, 0.6], [0.3, 0.55], {"playOnAwake": False,
                                                                                          "endSizeMultiplier": 2.0}))]}
-    files["Effect/EffectUpgrade"] = particles("EffectUpgrade", burst(30, [0.4, 1.0, 0.5, 1], [1.5, 3], [0.5, 0.9],
-                                                                     [0.06, 0.12],
+    files["Effect/EffectUpgrade"] = particles("EffectUpgrade", burst(36, [0.45, 1.0, 0.55, 1], [2, 4], [0.5, 0.9],
+                                                                     [0.16, 0.3],
                                                                      {"playOnAwake": False, "direction": [0, 0, -1],
-                                                                      "coneAngle": 20}))
-    files["Effect/EffectUnlockBallSkin"] = particles("EffectUnlockBallSkin", burst(24, gold, [1, 2], [0.4, 0.8],
-                                                                                   [0.06, 0.12]))
+                                                                      "coneAngle": 25, "endSizeMultiplier": 0.4,
+                                                                      "material": {"shader": "additive",
+                                                                                   "color": [0.45, 1.0, 0.55, 1]}}))
+    files["Effect/EffectUnlockBallSkin"] = particles("EffectUnlockBallSkin", burst(28, gold, [1.5, 3], [0.4, 0.8],
+                                                                                   [0.14, 0.26],
+                                                                                   {"material": {"shader": "additive",
+                                                                                                 "color": gold}}))
     for look, name in EFFECT_LOOKS.items():
         colour = [1.0, 0.45, 0.1, 1] if look == "Fire01" else [0.4, 0.8, 1.0, 1]
         files[f"Effect/{name}"] = particles(name, {
-            "duration": 1.0, "looping": True, "playOnAwake": True, "rateOverTime": 45, "startLifetime": [0.25, 0.5],
-            "startSpeed": [0.3, 0.8], "startSize": [0.15, 0.3], "startColor": colour, "endColor": colour[:3] + [0],
+            "duration": 1.0, "looping": True, "playOnAwake": True, "rateOverTime": 50, "startLifetime": [0.25, 0.5],
+            "startSpeed": [0.4, 1.0], "startSize": [0.25, 0.45], "startColor": colour, "endColor": colour[:3] + [0],
             "shapeRadius": 0.3, "direction": [0, 0, -1], "coneAngle": 30, "endSizeMultiplier": 0.3,
-            "material": {"shader": "particle", "color": colour}})
+            "material": {"shader": "additive", "color": colour}})
     return files
 
 

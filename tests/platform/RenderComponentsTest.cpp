@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <string>
+
 #include "platform/Device.h"
 #include "platform/Engine.h"
 #include "platform/GameObject.h"
@@ -26,6 +29,46 @@ TEST(RenderComponents, CameraMapsWorldToScreenPixelsFromBottomLeft) {
   EXPECT_NEAR(back.y, -2, 1e-3);
   EXPECT_NEAR(back.z, 3, 1e-3);
   EXPECT_EQ(Camera::Main(), cam);
+}
+
+// A horizontal angle fits the same width of the world across every portrait
+// screen; a wide screen keeps the vertical angle.
+TEST(RenderComponents, CameraWithAHorizontalAngleShowsTheSameWidthOnEveryScreen) {
+  Engine engine;
+  GameObject* go = GameObject::Create("Main Camera");
+  go->transform()->SetPosition({0, 0, -10});
+  Camera* cam = go->AddComponent<Camera>();
+  cam->fieldOfView = 60;
+  cam->horizontalFieldOfView = 78;
+  const float edge = 10.0f * std::tan(39.0f * Mathf::Deg2Rad);  // half the width 10 units ahead
+  struct Case {
+    int w, h;
+    float vertical;  // degrees
+  };
+  const Case cases[] = {{540, 960, 110.43f}, {1080, 2400, 121.88f}, {720, 1280, 110.43f}, {1920, 1080, 60.0f}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h));
+    Device::SetScreenSize(c.w, c.h);
+    EXPECT_NEAR(cam->VerticalFieldOfView(cam->Aspect()), c.vertical, 0.05f);
+    Vector3 right = cam->WorldToScreenPoint({edge, 0, 0});
+    if (c.w < c.h) {
+      EXPECT_NEAR(right.x, static_cast<float>(c.w), 0.5f);
+    } else {
+      EXPECT_LT(right.x, static_cast<float>(c.w));  // the vertical angle rules: more than that width shows
+    }
+    EXPECT_NEAR(right.y, c.h * 0.5f, 1e-3f);
+    Vector3 back = cam->ScreenToWorldPoint(cam->WorldToScreenPoint({-3.5f, 2, 1}));
+    EXPECT_NEAR(back.x, -3.5f, 1e-3f);
+    EXPECT_NEAR(back.y, 2, 1e-3f);
+    EXPECT_NEAR(back.z, 1, 1e-3f);
+    // The renderer's projection agrees with the screen mapping.
+    Vector3 clip = cam->ViewProjection().MultiplyPoint({edge, 0, 0});
+    EXPECT_NEAR(clip.x, 1.0f, c.w < c.h ? 2e-3f : 1.0f);
+  }
+  // Without a horizontal angle the vertical one is used as it is.
+  cam->horizontalFieldOfView = 0;
+  Device::SetScreenSize(540, 960);
+  EXPECT_FLOAT_EQ(cam->VerticalFieldOfView(cam->Aspect()), 60.0f);
 }
 
 TEST(RenderComponents, BurstStopsByItselfOnceItsParticlesDie) {

@@ -1,5 +1,6 @@
 #include "platform/render/Camera.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/Device.h"
@@ -24,9 +25,26 @@ float Camera::Aspect() const {
   return h > 0 ? static_cast<float>(Device::ScreenWidth()) / static_cast<float>(h) : 1.0f;
 }
 
+float Camera::VerticalFieldOfView(float aspect) const {
+  float vertical = fieldOfView;
+  if (horizontalFieldOfView > 0 && horizontalFieldOfView < 179 && aspect > 0) {
+    float fromHorizontal =
+        2.0f * std::atan(std::tan(horizontalFieldOfView * Mathf::Deg2Rad * 0.5f) / aspect) * Mathf::Rad2Deg;
+    vertical = std::max(vertical, fromHorizontal);
+  }
+  return std::clamp(vertical, 1.0f, 179.0f);
+}
+
+namespace {
+// 1 / tan(half the vertical angle): the projection's y scale.
+float Focal(const Camera& c, float aspect) {
+  return 1.0f / std::tan(c.VerticalFieldOfView(aspect) * Mathf::Deg2Rad * 0.5f);
+}
+}  // namespace
+
 Vector3 Camera::WorldToScreenPoint(const Vector3& world) const {
   Vector3 v = transform()->InverseTransformPoint(world);
-  float f = 1.0f / std::tan(fieldOfView * Mathf::Deg2Rad * 0.5f);
+  float f = Focal(*this, Aspect());
   float z = v.z;
   if (std::fabs(z) < 1e-6f) z = z < 0 ? -1e-6f : 1e-6f;
   float ndcX = (f / Aspect()) * v.x / z;
@@ -36,7 +54,7 @@ Vector3 Camera::WorldToScreenPoint(const Vector3& world) const {
 }
 
 Vector3 Camera::ScreenToWorldPoint(const Vector3& screen) const {
-  float f = 1.0f / std::tan(fieldOfView * Mathf::Deg2Rad * 0.5f);
+  float f = Focal(*this, Aspect());
   float ndcX = screen.x / static_cast<float>(Device::ScreenWidth()) * 2.0f - 1.0f;
   float ndcY = screen.y / static_cast<float>(Device::ScreenHeight()) * 2.0f - 1.0f;
   Vector3 local{ndcX * screen.z * Aspect() / f, ndcY * screen.z / f, screen.z};
@@ -44,7 +62,7 @@ Vector3 Camera::ScreenToWorldPoint(const Vector3& screen) const {
 }
 
 Matrix4x4 Camera::ViewProjection(float aspect) const {
-  float f = 1.0f / std::tan(fieldOfView * Mathf::Deg2Rad * 0.5f);
+  float f = Focal(*this, aspect);
   float n = nearClipPlane, fa = farClipPlane;
   Matrix4x4 proj{};
   for (auto& row : proj.m)
@@ -60,6 +78,7 @@ Matrix4x4 Camera::ViewProjection(float aspect) const {
 
 void Camera::ReadFields(FieldReader& f) {
   f.Read("fieldOfView", fieldOfView);
+  f.Read("horizontalFieldOfView", horizontalFieldOfView);
   f.Read("nearClipPlane", nearClipPlane);
   f.Read("farClipPlane", farClipPlane);
 }

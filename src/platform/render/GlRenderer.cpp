@@ -53,35 +53,73 @@ layout(location = 10) in vec4 iParams;
 layout(location = 11) in vec4 iExtra;
 uniform mat4 uViewProj;
 // Few varyings: llvmpipe's triangle set-up cost grows with each one.
-out vec3 vWorld;
+out vec4 vWorld;          // world position; local z
 out vec3 vNormal;
 out vec4 vLocalUv;        // local x, y; uv
 flat out vec4 vColor;
 flat out vec4 vPattern;
 flat out vec4 vRim;       // rim colour × strength; emission
-flat out vec4 vParams;    // pattern kind + 16 × shading mode, rim power, pattern scale, specular
+flat out vec4 vParams;    // pattern kind + 16 × shading mode + 64 × face, rim power, pattern scale, specular
+flat out float vMetal;
+#ifndef BALLS
+// Plain surfaces (arena floors, columns, coins) are lit per vertex: their
+// normals hardly change across a face, and a software renderer shades every
+// pixel of the big floor.
+uniform vec3 uCamPos;
+uniform int uLightCount;
+uniform vec3 uLightDir[2];
+uniform vec3 uLightColor[2];
+uniform vec3 uSky;
+uniform vec3 uEquator;
+uniform vec3 uGround;
+out vec3 vLight;      // ambient + diffuse
+out vec3 vHighlight;  // specular × strength, + the rim glow
+#endif
 void main() {
   mat4 m = mat4(iM0, iM1, iM2, iM3);
   vec4 world = m * vec4(aPos, 1.0);
-  vWorld = world.xyz;
+  vWorld = vec4(world.xyz, aPos.z);
   vNormal = mat3(m) * aNormal;
+#ifndef BALLS
+  vec3 n = normalize(vNormal);
+  vec3 v = normalize(uCamPos - world.xyz);
+  if (abs(aNormal.z) > 0.99 && dot(n, v) < 0.0) n = -n;  // flat meshes show both sides
+  vec3 light = n.y > 0.0 ? mix(uEquator, uSky, n.y) : mix(uEquator, uGround, -n.y);
+  vec3 highlight = vec3(0.0);
+  for (int i = 0; i < 2; ++i) {
+    if (i >= uLightCount) break;
+    vec3 l = -uLightDir[i];
+    light += uLightColor[i] * max(dot(n, l), 0.0);
+    highlight += uLightColor[i] * pow(max(dot(n, normalize(l + v)), 0.0), 48.0);
+  }
+  vLight = light;
+  vHighlight = highlight * iExtra.x;
+  if (int(iParams.w + 0.5) == 2)
+    vHighlight += iRim.rgb * iRim.a * pow(1.0 - max(dot(n, v), 0.0), max(iParams.y, 0.01)) * 1.5;
+#endif
   vLocalUv = vec4(aPos.xy, aUv);
   vColor = iColor;
   vPattern = iPattern;
   vRim = vec4(iRim.rgb * iRim.a, iExtra.y);
-  vParams = vec4(iParams.x + 16.0 * iParams.w, iParams.y, iParams.z, iExtra.x);
+  vParams = vec4(iParams.x + 16.0 * iParams.w + 64.0 * iExtra.w, iParams.y, iParams.z, iExtra.x);
+  vMetal = iExtra.z;
   gl_Position = uViewProj * world;
 }
 )";
 
 const char* kMeshFs = R"(
-in vec3 vWorld;
+in vec4 vWorld;
 in vec3 vNormal;
 in vec4 vLocalUv;
 flat in vec4 vColor;
 flat in vec4 vPattern;
 flat in vec4 vRim;
 flat in vec4 vParams;
+flat in float vMetal;
+#ifndef BALLS
+in vec3 vLight;
+in vec3 vHighlight;
+#endif
 uniform vec3 uCamPos;
 uniform vec3 uCamFwd;
 uniform int uLightCount;
@@ -90,9 +128,11 @@ uniform vec3 uLightColor[2];
 uniform vec3 uSky;
 uniform vec3 uEquator;
 uniform vec3 uGround;
-uniform vec3 uFogColor;
-uniform vec2 uFogRange;
+uniform vec3 uBgTop;
+uniform vec3 uBgBottom;
+uniform vec4 uFog;        // start, end, height-fog start, height-fog end (world depth below the arenas)
 uniform float uFogOn;
+uniform float uViewH;
 out vec4 fragColor;
 
 float band(float x, float w) { return smoothstep(0.5 - w, 0.5 - w + 0.04, abs(fract(x) - 0.5)); }
@@ -103,17 +143,18 @@ float pattern(int kind, vec2 p, vec2 uv, float s) {
     vec2 c = vec2(uv.x * 8.0, uv.y * 4.0) * s;
     vec2 f = fract(c) - 0.5;
     vec2 cell = floor(c);
-    vec2 o = vec2(fract(sin(dot(cell, vec2(12.9898, 78.233))) * 43758.5453),
-                  fract(sin(dot(cell, vec2(39.3468, 11.135))) * 24634.6345)) - 0.5;
+    vec3 h3 = fract(vec3(cell.xyx) * vec3(0.1031, 0.1030, 0.0973));  // no sine: cheap on a software renderer
+    h3 += dot(h3, h3.yzx + 33.33);
+    vec2 o = fract((h3.xx + h3.yz) * h3.zy) - 0.5;
     return 1.0 - smoothstep(0.16, 0.2, length(f - o * 0.35));
   }
   if (kind == 3) {                                                                // checker
     vec2 c = floor(uv * 8.0 * s);
     return mod(c.x + c.y, 2.0);
   }
-  if (kind == 4) {                                                                // rings
+  if (kind == 4) {                                                                // thin rings, and one at the rim
     float r = length(p) * 2.0;
-    return 1.0 - band(r * 5.0 * s, 0.1);
+    return min(1.0 - band(r * 5.0 * s, 0.1), 1.0 - smoothstep(0.935, 0.95, r));
   }
   if (kind == 5) return clamp(length(p) * 2.0, 0.0, 1.0);                     // gradient (centre to rim)
   if (kind == 6) {                                                                // grid
@@ -127,17 +168,95 @@ float pattern(int kind, vec2 p, vec2 uv, float s) {
   return 0.0;
 }
 
+#ifdef BALLS
+// Animal faces on a ball, in the ball's own frame: at rest the face looks
+// at the camera (towards -z, a little -y) and rolls with the ball.
+const vec3 FR = vec3(1.0, 0.0, 0.0);
+const vec3 FU = vec3(0.0, 0.912, -0.41);
+const vec3 FF = vec3(0.0, -0.41, -0.912);
+vec3 spot(float x, float y) { return x * FR + y * FU + sqrt(max(1.0 - x * x - y * y, 0.0)) * FF; }
+float cap(vec3 n, vec3 d, float r) { return 1.0 - smoothstep(r - 0.03, r + 0.03, length(n - d)); }
+float oval(vec3 n, vec3 d, vec2 r) {
+  vec3 e = n - d;
+  return 1.0 - smoothstep(0.85, 1.15, length(vec2(dot(e, FR), dot(e, FU)) / r));
+}
+vec3 eye(vec3 col, vec3 nm, vec2 at, float r) {
+  col = mix(col, vec3(0.98), cap(nm, spot(at.x, at.y), r));
+  col = mix(col, vec3(0.05), cap(nm, spot(at.x - 0.01, at.y - 0.015), r * 0.62));
+  return mix(col, vec3(1.0), cap(nm, spot(at.x + r * 0.2, at.y + r * 0.25), r * 0.22));
+}
+vec3 animal(int face, vec3 n, vec3 base, vec3 pat) {
+  float fx = dot(n, FR), fy = dot(n, FU), front = dot(n, FF);
+  vec3 nm = abs(fx) * FR + fy * FU + front * FF;  // mirrored onto the right half: one test per pair
+  vec3 col = base;
+  vec3 blush = vec3(1.0, 0.45, 0.55);
+  if (face == 1) {                       // panda: black ears and eye patches
+    col = mix(col, pat, cap(nm, spot(0.6, 0.6), 0.3));
+    vec3 e = nm - spot(0.3, 0.1);
+    vec2 q = vec2(dot(e, FR), dot(e, FU));
+    q = vec2(q.x * 0.87 + q.y * 0.5, q.y * 0.87 - q.x * 0.5);
+    col = mix(col, pat, 1.0 - smoothstep(0.85, 1.15, length(q / vec2(0.17, 0.23))));
+    col = eye(col, nm, vec2(0.3, 0.13), 0.095);
+    col = mix(col, pat, oval(nm, spot(0.0, -0.12), vec2(0.1, 0.07)));
+  } else if (face == 2) {                // lion: a mane round the face, a light muzzle
+    float a = atan(fy, fx);
+    float edge = 0.6 + 0.05 * sin(a * 9.0);
+    col = mix(col, pat, smoothstep(edge + 0.03, edge - 0.03, front) * smoothstep(-0.45, -0.3, front));
+    col = mix(col, base * 0.85, cap(nm, spot(0.45, 0.55), 0.14));
+    col = mix(col, mix(base, vec3(1.0, 0.95, 0.85), 0.65), oval(nm, spot(0.0, -0.2), vec2(0.28, 0.17)));
+    col = mix(col, pat * 0.45, oval(nm, spot(0.0, -0.09), vec2(0.08, 0.055)));
+    col = eye(col, nm, vec2(0.24, 0.14), 0.095);
+    col = mix(col, blush, 0.5 * cap(nm, spot(0.4, -0.1), 0.08));
+  } else if (face == 3) {                // hedgehog: dark spines all over but a small face
+    float edge = 0.5 + 0.1 * abs(fract(atan(fy, fx) * 1.6) - 0.5);
+    float spines = smoothstep(edge - 0.03, edge + 0.03, length(vec2(fx * 0.85, fy + 0.04)) + (1.0 - step(0.0, front)));
+    float grain = step(0.5, fract(vLocalUv.z * 36.0 + vLocalUv.w * 9.0));
+    col = mix(col, mix(pat, pat * 1.7 + 0.06, grain * 0.6), spines);
+    col = mix(col, vec3(0.08), oval(nm, spot(0.0, -0.1), vec2(0.1, 0.08)));
+    col = eye(col, nm, vec2(0.2, 0.1), 0.085);
+    col = mix(col, blush, 0.45 * cap(nm, spot(0.3, -0.14), 0.07));
+  } else if (face == 4) {                // bee: black bands, a black cap with feelers, white wings
+    float b = abs(fy);
+    float stripes = (smoothstep(0.4, 0.43, b) - smoothstep(0.6, 0.63, b)) + smoothstep(0.8, 0.83, b);
+    col = mix(col, pat, clamp(stripes, 0.0, 1.0));
+    col = mix(col, vec3(0.97, 0.98, 1.0), 0.9 * cap(nm, normalize(0.75 * FR + 0.45 * FU - 0.5 * FF), 0.45));
+    col = mix(col, pat, cap(nm, spot(0.3, 0.84), 0.07));
+    col = eye(col, nm, vec2(0.26, 0.1), 0.12);
+    col = mix(col, blush, 0.5 * cap(nm, spot(0.45, -0.17), 0.08));
+  } else if (face == 5) {                // elephant: big ears, a trunk
+    vec3 earAt = normalize(0.8 * FR + 0.2 * FU + 0.45 * FF);
+    col = mix(col, base * 0.78, cap(nm, earAt, 0.5));
+    col = mix(col, pat, cap(nm, earAt, 0.36));
+    float trunk = (1.0 - smoothstep(0.11, 0.14, abs(fx))) * smoothstep(0.06, 0.0, fy) * step(0.0, front);
+    col = mix(col, base * mix(0.86, 0.72, step(0.5, fract(fy * 12.0))), trunk);
+    col = eye(col, nm, vec2(0.26, 0.17), 0.08);
+    col = mix(col, vec3(0.97, 0.95, 0.88), cap(nm, spot(0.2, -0.2), 0.06));
+  }
+  return col;
+}
+#endif
+
 void main() {
-  vec3 n = normalize(vNormal);
-  if (!gl_FrontFacing) n = -n;
+#ifdef FOG_PANEL
+  fragColor = vColor;
+  return;
+#endif
   vec4 base = vColor;
   int kindMode = int(vParams.x + 0.5);
-  int mode = kindMode / 16;
-  int kind = kindMode - mode * 16;
+  int face = kindMode / 64;
+  int mode = (kindMode - face * 64) / 16;
+  int kind = kindMode - face * 64 - mode * 16;
   float p = pattern(kind, vLocalUv.xy, vLocalUv.zw, vParams.z);
   base.rgb = mix(base.rgb, vPattern.rgb, p * vPattern.a);
+#ifdef BALLS
+  if (face > 0) base.rgb = animal(face, normalize(vec3(vLocalUv.xy, vWorld.w)), base.rgb, vPattern.rgb);
+#endif
   vec3 col = base.rgb;
-  vec3 v = normalize(uCamPos - vWorld);
+#ifdef BALLS
+  vec3 n = normalize(vNormal);
+  if (!gl_FrontFacing) n = -n;
+  vec3 v = normalize(uCamPos - vWorld.xyz);
+  float ndv = max(dot(n, v), 0.0);
   if (mode == 0 || mode == 2) {
     float up = n.y;
     vec3 light = up > 0.0 ? mix(uEquator, uSky, up) : mix(uEquator, uGround, -up);
@@ -150,16 +269,34 @@ void main() {
       highlight += uLightColor[i] * pow(max(dot(n, h), 0.0), 48.0);
     }
     col = base.rgb * light + highlight * vParams.w;
+    if (vMetal > 0.0) {
+      // Polished metal: the surroundings mirrored (bright above the arenas,
+      // the dark void below), a hard highlight and a bright edge.
+      vec3 r = reflect(-v, n);
+      float h = -r.z;
+      vec3 env = h > 0.0 ? mix(uEquator, uSky * 1.25, smoothstep(0.0, 0.8, h)) : mix(uEquator * 0.6, uBgBottom, smoothstep(0.0, 0.5, -h));
+      env += vec3(1.4) * smoothstep(0.9, 0.97, dot(r, normalize(vec3(-0.45, 0.45, -0.77))));
+      vec3 metal = base.rgb * (env + highlight * 2.5) + highlight * 0.6;
+      col = mix(col, metal, vMetal);
+      col += mix(base.rgb, vec3(1.0), 0.6) * pow(1.0 - ndv, 3.0) * 0.7 * vMetal;
+    }
     if (mode == 2) {
-      float rim = pow(1.0 - max(dot(n, v), 0.0), max(vParams.y, 0.01));
+      float rim = pow(1.0 - ndv, max(vParams.y, 0.01));
       col += vRim.rgb * rim * 1.5;
     }
+    if (face > 0) col *= mix(1.0, 0.55, pow(1.0 - ndv, 4.0));  // a soft dark outline
   }
+#else
+  if (mode == 0 || mode == 2) col = base.rgb * vLight + vHighlight;
+#endif
   col += base.rgb * vRim.a;
   if (uFogOn > 0.5 && mode != 3) {
-    float d = dot(vWorld - uCamPos, uCamFwd);
-    float f = clamp((uFogRange.y - d) / (uFogRange.y - uFogRange.x), 0.0, 1.0);
-    col = mix(uFogColor, col, f);
+    // Far away or deep below the arenas, a surface melts into the backdrop behind it.
+    float d = dot(vWorld.xyz - uCamPos, uCamFwd);
+    float f = clamp((d - uFog.x) / (uFog.y - uFog.x), 0.0, 1.0);
+    f = max(f, smoothstep(uFog.z, uFog.w, vWorld.z));
+    vec3 behind = mix(uBgBottom, uBgTop, smoothstep(0.0, 1.0, gl_FragCoord.y / uViewH));
+    col = mix(col, behind, f);
   }
   fragColor = vec4(col, base.a);
 }
@@ -187,9 +324,11 @@ in vec4 vColor;
 in vec3 vWorld;
 uniform vec3 uCamPos;
 uniform vec3 uCamFwd;
-uniform vec3 uFogColor;
-uniform vec2 uFogRange;
+uniform vec3 uBgTop;
+uniform vec3 uBgBottom;
+uniform vec4 uFog;
 uniform float uFogOn;
+uniform float uViewH;
 out vec4 fragColor;
 void main() {
   float d = length(vUv - 0.5) * 2.0;
@@ -198,8 +337,10 @@ void main() {
   vec3 col = vColor.rgb + vec3(0.35) * a * a;  // a hot core
   if (uFogOn > 0.5) {
     float z = dot(vWorld - uCamPos, uCamFwd);
-    float f = clamp((uFogRange.y - z) / (uFogRange.y - uFogRange.x), 0.0, 1.0);
-    col = mix(uFogColor, col, f);
+    float f = clamp((z - uFog.x) / (uFog.y - uFog.x), 0.0, 1.0);
+    f = max(f, smoothstep(uFog.z, uFog.w, vWorld.z));
+    vec3 behind = mix(uBgBottom, uBgTop, smoothstep(0.0, 1.0, gl_FragCoord.y / uViewH));
+    col = mix(col, behind, f);
   }
   fragColor = vec4(col, vColor.a * a);
 }
@@ -227,7 +368,9 @@ out vec4 fragColor;
 void main() { fragColor = texture(uTex, vUv) * vColor; }
 )";
 
-// A full-screen backdrop: a vertical gradient with a faint star field.
+// The space backdrop, one full-screen triangle: a gradient from the haze
+// near the horizon (top) to the dark void (bottom) in the theme's colours, a
+// soft glow behind the path ahead, and two layers of stars.
 const char* kBgVs = R"(
 out vec2 vPos;
 void main() {
@@ -241,6 +384,7 @@ const char* kBgFs = R"(
 in vec2 vPos;
 uniform vec3 uTop;
 uniform vec3 uBottom;
+uniform vec3 uGlow;
 uniform vec2 uSize;
 out vec4 fragColor;
 float hash(vec2 p) {  // no sine: cheap on a software renderer
@@ -250,23 +394,35 @@ float hash(vec2 p) {  // no sine: cheap on a software renderer
 }
 void main() {
   vec3 col = mix(uBottom, uTop, smoothstep(0.0, 1.0, vPos.y));
-  vec2 px = vPos * uSize / 6.0;
-  vec2 cell = floor(px);
+  vec2 g = (vPos - vec2(0.58, 0.86)) * vec2(uSize.x / uSize.y, 1.0);
+  col += uGlow * (0.55 / (1.0 + 30.0 * dot(g, g)));
+  float dim = 1.0 - 0.7 * smoothstep(0.55, 1.0, vPos.y);  // the haze hides the stars
+  vec2 px = vPos * uSize * (960.0 / uSize.y);  // the same sky on every screen size
+  vec2 cell = floor(px / 5.0);
   float h = hash(cell);
-  if (h > 0.985) {
-    vec2 f = fract(px) - vec2(hash(cell + 1.7), hash(cell + 4.3)) * 0.6 - 0.2;
-    float s = 1.0 - smoothstep(0.0, 0.09 + 0.06 * fract(h * 91.0), length(f));
-    col += vec3(0.8, 0.85, 1.0) * s * (0.35 + 0.65 * fract(h * 53.0)) * vPos.y;
+  if (h > 0.975) {
+    vec2 f = fract(px / 5.0) - vec2(hash(cell + 1.7), hash(cell + 4.3)) * 0.6 - 0.2;
+    float s = 1.0 - smoothstep(0.0, 0.11 + 0.06 * fract(h * 91.0), length(f));
+    col += vec3(0.75, 0.8, 1.0) * s * (0.25 + 0.5 * fract(h * 53.0)) * dim;
+  }
+  vec2 big = floor(px / 29.0);
+  float hb = hash(big + 17.0);
+  if (hb > 0.93) {
+    vec2 f = (fract(px / 29.0) - 0.5 - (vec2(hash(big + 3.1), hash(big + 8.9)) - 0.5) * 0.6) * 29.0;
+    float core = 1.0 - smoothstep(0.6, 1.6, length(f));
+    float cross = (1.0 - smoothstep(0.3, 0.9, min(abs(f.x), abs(f.y)))) * (1.0 - smoothstep(1.0, 5.5, length(f)));
+    vec3 tint = mix(vec3(1.0, 0.9, 0.75), vec3(0.75, 0.85, 1.0), fract(hb * 37.0));
+    col += tint * (core + cross * 0.6) * dim;
   }
   fragColor = vec4(col, 1.0);
 }
 )";
 
-unsigned Compile(unsigned type, const char* body, bool gles, std::string* error) {
+unsigned Compile(unsigned type, const char* body, bool gles, std::string* error, const char* defines = "") {
   const char* header = gles ? "#version 300 es\nprecision highp float;\nprecision highp int;\n" : "#version 330 core\n";
-  const char* parts[2] = {header, body};
+  const char* parts[3] = {header, defines, body};
   unsigned s = glCreateShader(type);
-  glShaderSource(s, 2, parts, nullptr);
+  glShaderSource(s, 3, parts, nullptr);
   glCompileShader(s);
   int ok = 0;
   glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
@@ -280,10 +436,10 @@ unsigned Compile(unsigned type, const char* body, bool gles, std::string* error)
   return s;
 }
 
-unsigned Link(const char* vs, const char* fs, bool gles, std::string* error) {
-  unsigned v = Compile(GL_VERTEX_SHADER, vs, gles, error);
+unsigned Link(const char* vs, const char* fs, bool gles, std::string* error, const char* defines = "") {
+  unsigned v = Compile(GL_VERTEX_SHADER, vs, gles, error, defines);
   if (!v) return 0;
-  unsigned f = Compile(GL_FRAGMENT_SHADER, fs, gles, error);
+  unsigned f = Compile(GL_FRAGMENT_SHADER, fs, gles, error, defines);
   if (!f) {
     glDeleteShader(v);
     return 0;
@@ -349,7 +505,7 @@ GlRenderer::~GlRenderer() {
   glDeleteVertexArrays(3, vaos);
   glDeleteTextures(1, &whiteTex_);
   for (auto& [id, t] : uiTextures_) glDeleteTextures(1, &t.tex);
-  glDeleteProgram(meshProgram_);
+  for (const MeshShader& m : meshShaders_) glDeleteProgram(m.id);
   glDeleteProgram(fxProgram_);
   glDeleteProgram(uiProgram_);
   glDeleteProgram(bgProgram_);
@@ -357,35 +513,44 @@ GlRenderer::~GlRenderer() {
 
 bool GlRenderer::Init(bool gles, std::string* error) {
   if (!gl::Load(error)) return false;
-  meshProgram_ = Link(kMeshVs, kMeshFs, gles, error);
-  fxProgram_ = meshProgram_ ? Link(kFxVs, kFxFs, gles, error) : 0;
+  meshShaders_[0].id = Link(kMeshVs, kMeshFs, gles, error);
+  meshShaders_[1].id = meshShaders_[0].id ? Link(kMeshVs, kMeshFs, gles, error, "#define BALLS 1\n") : 0;
+  meshShaders_[2].id = meshShaders_[1].id ? Link(kMeshVs, kMeshFs, gles, error, "#define FOG_PANEL 1\n") : 0;
+  fxProgram_ = meshShaders_[2].id ? Link(kFxVs, kFxFs, gles, error) : 0;
   uiProgram_ = fxProgram_ ? Link(kUiVs, kUiFs, gles, error) : 0;
   bgProgram_ = uiProgram_ ? Link(kBgVs, kBgFs, gles, error) : 0;
   if (!bgProgram_) return false;
 
   auto loc = [](unsigned p, const char* name) { return glGetUniformLocation(p, name); };
-  uMeshViewProj_ = loc(meshProgram_, "uViewProj");
-  uMeshCamPos_ = loc(meshProgram_, "uCamPos");
-  uMeshCamFwd_ = loc(meshProgram_, "uCamFwd");
-  uMeshLightCount_ = loc(meshProgram_, "uLightCount");
-  uMeshLightDir_ = loc(meshProgram_, "uLightDir");
-  uMeshLightColor_ = loc(meshProgram_, "uLightColor");
-  uMeshSky_ = loc(meshProgram_, "uSky");
-  uMeshEquator_ = loc(meshProgram_, "uEquator");
-  uMeshGround_ = loc(meshProgram_, "uGround");
-  uMeshFogColor_ = loc(meshProgram_, "uFogColor");
-  uMeshFogRange_ = loc(meshProgram_, "uFogRange");
-  uMeshFogOn_ = loc(meshProgram_, "uFogOn");
+  for (MeshShader& m : meshShaders_) {
+    m.viewProj = loc(m.id, "uViewProj");
+    m.camPos = loc(m.id, "uCamPos");
+    m.camFwd = loc(m.id, "uCamFwd");
+    m.lightCount = loc(m.id, "uLightCount");
+    m.lightDir = loc(m.id, "uLightDir");
+    m.lightColor = loc(m.id, "uLightColor");
+    m.sky = loc(m.id, "uSky");
+    m.equator = loc(m.id, "uEquator");
+    m.ground = loc(m.id, "uGround");
+    m.bgTop = loc(m.id, "uBgTop");
+    m.bgBottom = loc(m.id, "uBgBottom");
+    m.fog = loc(m.id, "uFog");
+    m.fogOn = loc(m.id, "uFogOn");
+    m.viewH = loc(m.id, "uViewH");
+  }
   uFxViewProj_ = loc(fxProgram_, "uViewProj");
   uFxCamPos_ = loc(fxProgram_, "uCamPos");
   uFxCamFwd_ = loc(fxProgram_, "uCamFwd");
-  uFxFogColor_ = loc(fxProgram_, "uFogColor");
-  uFxFogRange_ = loc(fxProgram_, "uFogRange");
+  uFxBgTop_ = loc(fxProgram_, "uBgTop");
+  uFxBgBottom_ = loc(fxProgram_, "uBgBottom");
+  uFxFog_ = loc(fxProgram_, "uFog");
   uFxFogOn_ = loc(fxProgram_, "uFogOn");
+  uFxViewH_ = loc(fxProgram_, "uViewH");
   uUiScreen_ = loc(uiProgram_, "uScreen");
   uUiTex_ = loc(uiProgram_, "uTex");
   uBgTop_ = loc(bgProgram_, "uTop");
   uBgBottom_ = loc(bgProgram_, "uBottom");
+  uBgGlow_ = loc(bgProgram_, "uGlow");
   uBgSize_ = loc(bgProgram_, "uSize");
 
   // The instance stream, shared by every mesh's vertex array.
@@ -513,9 +678,9 @@ void GlRenderer::DrawBackground() {
   glDepthMask(GL_FALSE);
   glDisable(GL_BLEND);
   glUseProgram(bgProgram_);
-  SetColor3(uBgTop_, L.background);
-  Color bottom = Color::Lerp(L.background, L.fogColor, 0.85f);
-  SetColor3(uBgBottom_, bottom);
+  SetColor3(uBgTop_, L.backdropTop);
+  SetColor3(uBgBottom_, L.backdropBottom);
+  SetColor3(uBgGlow_, L.backdropGlow);
   glUniform2f(uBgSize_, static_cast<float>(viewportW_), static_cast<float>(viewportH_));
   glBindVertexArray(bgVao_);
   glDrawArrays(GL_TRIANGLES, 0, 3);
@@ -523,21 +688,25 @@ void GlRenderer::DrawBackground() {
   ++stats_.drawCalls;
 }
 
-void GlRenderer::DrawMeshes(bool transparentPass) {
-  const auto& batches = queue_.MeshBatches();
-  if (batches.empty()) return;
+void GlRenderer::SetFogUniforms(int bgTop, int bgBottom, int fog, int fogOn, int viewH) {
   const FrameLighting& L = queue_.Lighting();
-  if (!transparentPass) {
-    const auto& inst = queue_.Instances();
-    Upload(GL_ARRAY_BUFFER, instanceVbo_, instanceCapacity_, inst.data(), inst.size() * sizeof(MeshInstance));
-  }
-  glUseProgram(meshProgram_);
-  glUniformMatrix4fv(uMeshViewProj_, 1, GL_FALSE, L.viewProjection);
+  SetColor3(bgTop, L.backdropTop);
+  SetColor3(bgBottom, L.backdropBottom);
+  const float range[4] = {L.fogStart, L.fogEnd, L.depthFogStart, L.depthFogEnd};
+  glUniform4fv(fog, 1, range);
+  glUniform1f(fogOn, L.fog ? 1.0f : 0.0f);
+  glUniform1f(viewH, static_cast<float>(viewportH_));
+}
+
+void GlRenderer::UseMeshShader(const MeshShader& m) {
+  const FrameLighting& L = queue_.Lighting();
+  glUseProgram(m.id);
+  glUniformMatrix4fv(m.viewProj, 1, GL_FALSE, L.viewProjection);
   float cam[3] = {L.cameraPosition.x, L.cameraPosition.y, L.cameraPosition.z};
   float fwd[3] = {L.cameraForward.x, L.cameraForward.y, L.cameraForward.z};
-  glUniform3fv(uMeshCamPos_, 1, cam);
-  glUniform3fv(uMeshCamFwd_, 1, fwd);
-  glUniform1i(uMeshLightCount_, L.lightCount);
+  glUniform3fv(m.camPos, 1, cam);
+  glUniform3fv(m.camFwd, 1, fwd);
+  glUniform1i(m.lightCount, L.lightCount);
   float dirs[6] = {}, cols[6] = {};
   for (int i = 0; i < L.lightCount; ++i) {
     dirs[i * 3] = L.lightDirection[i].x;
@@ -547,19 +716,31 @@ void GlRenderer::DrawMeshes(bool transparentPass) {
     cols[i * 3 + 1] = L.lightColor[i].g;
     cols[i * 3 + 2] = L.lightColor[i].b;
   }
-  glUniform3fv(uMeshLightDir_, FrameLighting::kMaxLights, dirs);
-  glUniform3fv(uMeshLightColor_, FrameLighting::kMaxLights, cols);
-  SetColor3(uMeshSky_, L.ambientSky);
-  SetColor3(uMeshEquator_, L.ambientEquator);
-  SetColor3(uMeshGround_, L.ambientGround);
-  SetColor3(uMeshFogColor_, L.fogColor);
-  glUniform2f(uMeshFogRange_, L.fogStart, L.fogEnd);
-  glUniform1f(uMeshFogOn_, L.fog ? 1.0f : 0.0f);
+  glUniform3fv(m.lightDir, FrameLighting::kMaxLights, dirs);
+  glUniform3fv(m.lightColor, FrameLighting::kMaxLights, cols);
+  SetColor3(m.sky, L.ambientSky);
+  SetColor3(m.equator, L.ambientEquator);
+  SetColor3(m.ground, L.ambientGround);
+  SetFogUniforms(m.bgTop, m.bgBottom, m.fog, m.fogOn, m.viewH);
+}
 
+void GlRenderer::DrawMeshes(bool transparentPass) {
+  const auto& batches = queue_.MeshBatches();
+  if (batches.empty()) return;
+  if (!transparentPass) {
+    const auto& inst = queue_.Instances();
+    Upload(GL_ARRAY_BUFFER, instanceVbo_, instanceCapacity_, inst.data(), inst.size() * sizeof(MeshInstance));
+  }
+  int current = -1;
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LEQUAL);
   for (const MeshBatch& b : batches) {
     if (b.transparent != transparentPass) continue;
+    const int variant = b.fog ? 2 : (b.mesh == MeshKind::Sphere ? 1 : 0);
+    if (variant != current) {
+      UseMeshShader(meshShaders_[variant]);
+      current = variant;
+    }
     if (b.transparent) {
       glEnable(GL_BLEND);
       glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
@@ -599,9 +780,7 @@ void GlRenderer::DrawFx() {
   float fwd[3] = {L.cameraForward.x, L.cameraForward.y, L.cameraForward.z};
   glUniform3fv(uFxCamPos_, 1, cam);
   glUniform3fv(uFxCamFwd_, 1, fwd);
-  SetColor3(uFxFogColor_, L.fogColor);
-  glUniform2f(uFxFogRange_, L.fogStart, L.fogEnd);
-  glUniform1f(uFxFogOn_, L.fog ? 1.0f : 0.0f);
+  SetFogUniforms(uFxBgTop_, uFxBgBottom_, uFxFog_, uFxFogOn_, uFxViewH_);
   glEnable(GL_DEPTH_TEST);
   glDepthMask(GL_FALSE);
   glEnable(GL_BLEND);

@@ -57,6 +57,8 @@ class GlRenderer {
   void DrawBackground();
   void DrawMeshes(bool transparentPass);
   void DrawFx();
+  // Sets the fog uniforms (they fade things into the backdrop) of a program.
+  void SetFogUniforms(int bgTop, int bgBottom, int fog, int fogOn, int viewH);
   void DrawUi(const ui::UiDrawList& list, int width, int height);
   unsigned UiTexture(ui::UiTextureId id);
 
@@ -83,14 +85,23 @@ class GlRenderer {
   size_t uiVCapacity_ = 0, uiICapacity_ = 0;
   unsigned bgVao_ = 0;
   unsigned whiteTex_ = 0;
-  unsigned meshProgram_ = 0, fxProgram_ = 0, uiProgram_ = 0, bgProgram_ = 0;
+  unsigned fxProgram_ = 0, uiProgram_ = 0, bgProgram_ = 0;
+  // The mesh shader in three builds: plain surfaces; balls (spheres), which
+  // add the animal faces and polished metal; fog panels, a flat colour. A
+  // software renderer pays for every branch of a shader, so the arena's
+  // pixels never run the ball code and the mist runs almost none.
+  struct MeshShader {
+    unsigned id = 0;
+    int viewProj = -1, camPos = -1, camFwd = -1, lightCount = -1, lightDir = -1, lightColor = -1, sky = -1,
+        equator = -1, ground = -1, bgTop = -1, bgBottom = -1, fog = -1, fogOn = -1, viewH = -1;
+  };
+  MeshShader meshShaders_[3];
+  void UseMeshShader(const MeshShader& shader);
   // uniform locations
-  int uMeshViewProj_ = -1, uMeshCamPos_ = -1, uMeshCamFwd_ = -1, uMeshLightCount_ = -1, uMeshLightDir_ = -1,
-      uMeshLightColor_ = -1, uMeshSky_ = -1, uMeshEquator_ = -1, uMeshGround_ = -1, uMeshFogColor_ = -1,
-      uMeshFogRange_ = -1, uMeshFogOn_ = -1;
-  int uFxViewProj_ = -1, uFxCamPos_ = -1, uFxCamFwd_ = -1, uFxFogColor_ = -1, uFxFogRange_ = -1, uFxFogOn_ = -1;
+  int uFxViewProj_ = -1, uFxCamPos_ = -1, uFxCamFwd_ = -1, uFxBgTop_ = -1, uFxBgBottom_ = -1, uFxFog_ = -1, uFxFogOn_ = -1,
+      uFxViewH_ = -1;
   int uUiScreen_ = -1, uUiTex_ = -1;
-  int uBgTop_ = -1, uBgBottom_ = -1, uBgSize_ = -1;
+  int uBgTop_ = -1, uBgBottom_ = -1, uBgGlow_ = -1, uBgSize_ = -1;
   int viewportW_ = 1, viewportH_ = 1;
   std::unordered_map<ui::UiTextureId, UiTex> uiTextures_;
   UiTextureLookup uiLookup_ = nullptr;

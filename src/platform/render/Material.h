@@ -16,6 +16,9 @@ struct Material {
   Color color = Color::White();
   std::string pattern;  // procedural pattern name ("stripes", "spots", "checker", …) or empty
   Color patternColor = Color::Black();
+  // An animal face drawn on a ball ("panda", "lion", "hedgehog", "bee",
+  // "elephant"), on top of the pattern; empty for none.
+  std::string face;
   std::string texture;  // texture resource key, or empty
   std::map<std::string, Color> colors;
   std::map<std::string, float> floats;
@@ -27,7 +30,7 @@ struct Material {
   void SetFloat(const std::string& name, float value) { floats[name] = value; }
   float GetFloat(const std::string& name, float fallback = 0) const;
 
-  // Reads {"shader", "color", "pattern", "patternColor", "texture", "colors": {...}, "floats": {...}}.
+  // Reads {"shader", "color", "pattern", "patternColor", "face", "texture", "colors": {...}, "floats": {...}}.
   static bool Read(FieldReader& f, const char* field, Material& out);
 };
 

@@ -45,9 +45,10 @@ bool Material::Read(FieldReader& f, const char* field, Material& out) {
   for (auto it = raw->begin(); it != raw->end(); ++it) {
     const std::string& key = it.key();
     const nlohmann::json& v = it.value();
-    if (key == "shader" || key == "pattern" || key == "texture") {
+    if (key == "shader" || key == "pattern" || key == "texture" || key == "face") {
       if (!v.is_string()) return fail(key + ": expected a string");
-      (key == "shader" ? out.shader : key == "pattern" ? out.pattern : out.texture) = v.get<std::string>();
+      (key == "shader" ? out.shader : key == "pattern" ? out.pattern : key == "face" ? out.face : out.texture) =
+          v.get<std::string>();
     } else if (key == "color" || key == "patternColor") {
       if (!ColorFromJson(v, key == "color" ? out.color : out.patternColor)) return fail(key + ": expected [r, g, b] or [r, g, b, a]");
     } else if (key == "colors") {

@@ -55,6 +55,20 @@ PatternKind ParsePattern(const char* name) {
   return PatternKind::None;
 }
 
+void BackdropColors(Color background, Color fog, Color& top, Color& bottom, Color& glow) {
+  top = Color::Lerp(background, fog, 0.5f);
+  bottom = Color::Lerp(background, fog, 0.1f);
+  glow = fog * 0.25f;
+  top.a = bottom.a = glow.a = 1;
+}
+
+FaceKind ParseFace(const std::string& name) {
+  static constexpr const char* kNames[] = {"panda", "lion", "hedgehog", "bee", "elephant"};
+  for (int i = 0; i < 5; ++i)
+    if (name == kNames[i]) return static_cast<FaceKind>(i + 1);
+  return FaceKind::None;
+}
+
 RenderQueue::RenderQueue() {
   opaque_.reserve(256);
   transparent_.reserve(64);
@@ -86,7 +100,10 @@ bool RenderQueue::Build(Scene* scene, float aspect) {
   lighting_.fogColor = rs.fogColor;
   lighting_.fogStart = rs.fogStart;
   lighting_.fogEnd = rs.fogEnd > rs.fogStart ? rs.fogEnd : rs.fogStart + 0.001f;
+  lighting_.depthFogStart = rs.depthFogStart;
+  lighting_.depthFogEnd = rs.depthFogEnd > rs.depthFogStart ? rs.depthFogEnd : rs.depthFogStart + 0.001f;
   lighting_.background = rs.backgroundColor;
+  BackdropColors(rs.backgroundColor, rs.fogColor, lighting_.backdropTop, lighting_.backdropBottom, lighting_.backdropGlow);
   lighting_.lightCount = 0;
 
   camera_ = nullptr;
@@ -126,6 +143,12 @@ void RenderQueue::Walk(GameObject* go) {
     if (!c || !c->IsActiveAndEnabled()) continue;
     if (auto* mr = dynamic_cast<MeshRenderer*>(c)) {
       Item item{mr, go->transform()->LocalToWorldMatrix(), 0, static_cast<int>(opaque_.size() + transparent_.size())};
+      if (mr->material.shader == "fog") {
+        // A fog panel is a layer of mist under the arenas that never ends:
+        // it stays under the camera as the camera travels along the path.
+        item.model.m[0][3] = lighting_.cameraPosition.x;
+        item.model.m[1][3] = lighting_.cameraPosition.y;
+      }
       if (IsTransparent(mr->material)) {
         item.distance = Vector3::Dot(item.model.GetPosition() - lighting_.cameraPosition, lighting_.cameraForward);
         transparent_.push_back(item);
@@ -164,8 +187,9 @@ void RenderQueue::AddInstance(const Item& item) {
   inst.params[3] = static_cast<float>(mode);
   inst.extra[0] = m.GetFloat("_Glossiness", 0.35f);
   inst.extra[1] = m.GetFloat("_Emission", 0.0f);
-  inst.extra[2] = 0;
-  inst.extra[3] = 0;
+  inst.extra[2] = std::clamp(m.GetFloat("_Metallic", 0.0f), 0.0f, 1.0f);
+  inst.extra[3] = static_cast<float>(m.face.empty() ? FaceKind::None : ParseFace(m.face));
+  if (mode == ShadingMode::Fog) inst.color[3] *= m.GetFloat("_Density", 1.0f);
   instances_.push_back(inst);
 }
 
@@ -177,7 +201,7 @@ void RenderQueue::BuildMeshBatches() {
   });
   for (const Item& item : opaque_) {
     if (meshBatches_.empty() || meshBatches_.back().mesh != item.renderer->mesh)
-      meshBatches_.push_back({item.renderer->mesh, false, static_cast<int>(instances_.size()), 0});
+      meshBatches_.push_back({item.renderer->mesh, false, false, static_cast<int>(instances_.size()), 0});
     AddInstance(item);
     ++meshBatches_.back().instanceCount;
   }
@@ -189,8 +213,9 @@ void RenderQueue::BuildMeshBatches() {
   });
   bool first = true;
   for (const Item& item : transparent_) {
-    if (first || meshBatches_.back().mesh != item.renderer->mesh)
-      meshBatches_.push_back({item.renderer->mesh, true, static_cast<int>(instances_.size()), 0});
+    const bool fog = item.renderer->material.shader == "fog";
+    if (first || meshBatches_.back().mesh != item.renderer->mesh || meshBatches_.back().fog != fog)
+      meshBatches_.push_back({item.renderer->mesh, true, fog, static_cast<int>(instances_.size()), 0});
     first = false;
     AddInstance(item);
     ++meshBatches_.back().instanceCount;

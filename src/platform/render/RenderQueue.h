@@ -27,9 +27,16 @@ class TrailRenderer;
 // How a surface is shaded (the material's "shader").
 enum class ShadingMode : int { Lit = 0, Unlit = 1, Rim = 2, Fog = 3 };
 
+// The backdrop's colours for a theme: from the deep-space colour and the fog colour.
+void BackdropColors(Color background, Color fog, Color& top, Color& bottom, Color& glow);
+
 // The procedural patterns a material may name.
 enum class PatternKind : int { None = 0, Stripes, Spots, Checker, Rings, Gradient, Grid, Dots };
 PatternKind ParsePattern(const char* name);
+
+// The animal faces a ball's material may name ("face").
+enum class FaceKind : int { None = 0, Panda, Lion, Hedgehog, Bee, Elephant };
+FaceKind ParseFace(const std::string& name);
 
 struct MeshInstance {
   float model[16];    // column-major
@@ -37,12 +44,13 @@ struct MeshInstance {
   float pattern[4];   // pattern colour
   float rim[4];       // rim colour (rgb) and strength (a)
   float params[4];    // pattern kind, rim power, pattern scale, shading mode
-  float extra[4];     // specular strength ("_Glossiness"), emission ("_Emission"), 0, 0
+  float extra[4];     // specular strength ("_Glossiness"), emission ("_Emission"), metal ("_Metallic"), face kind
 };
 
 struct MeshBatch {
   MeshKind mesh = MeshKind::Sphere;
   bool transparent = false;
+  bool fog = false;  // fog panels ("fog" shader): a flat colour, drawn by a shader of their own
   int firstInstance = 0;
   int instanceCount = 0;
 };
@@ -74,7 +82,12 @@ struct FrameLighting {
   bool fog = false;
   Color fogColor;
   float fogStart = 0, fogEnd = 1;
+  float depthFogStart = 0, depthFogEnd = 1;  // world depth below the arena plane
   Color background;
+  // The space backdrop: the haze at the top of the screen, the void at the
+  // bottom, the glow behind the path ahead (added). Fogged surfaces fade
+  // into the backdrop colour behind them.
+  Color backdropTop, backdropBottom, backdropGlow;
 };
 
 class RenderQueue {

@@ -34,6 +34,8 @@ void SceneLighting::ReadFields(FieldReader& f) {
   f.Read("fogColor", settings.fogColor);
   f.Read("fogStart", settings.fogStart);
   f.Read("fogEnd", settings.fogEnd);
+  f.Read("depthFogStart", settings.depthFogStart);
+  f.Read("depthFogEnd", settings.depthFogEnd);
   f.Read("ambientSkyColor", settings.ambientSkyColor);
   f.Read("ambientEquatorColor", settings.ambientEquatorColor);
   f.Read("ambientGroundColor", settings.ambientGroundColor);
@@ -52,6 +54,8 @@ void SceneLighting::RegisterCommand() {
     s.fogColor = ColorOf(c, "fogColor", s.fogColor);
     s.fogStart = FloatOf(c, "fogStart", s.fogStart);
     s.fogEnd = FloatOf(c, "fogEnd", s.fogEnd);
+    s.depthFogStart = FloatOf(c, "depthFogStart", s.depthFogStart);
+    s.depthFogEnd = FloatOf(c, "depthFogEnd", s.depthFogEnd);
     s.ambientSkyColor = ColorOf(c, "ambientSkyColor", s.ambientSkyColor);
     s.ambientEquatorColor = ColorOf(c, "ambientEquatorColor", s.ambientEquatorColor);
     s.ambientGroundColor = ColorOf(c, "ambientGroundColor", s.ambientGroundColor);

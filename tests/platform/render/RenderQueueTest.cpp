@@ -8,6 +8,7 @@
 #include "platform/Device.h"
 #include "platform/Engine.h"
 #include "platform/GameObject.h"
+#include "platform/Object.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Light.h"
 #include "platform/render/MeshRenderer.h"
@@ -106,6 +107,77 @@ TEST_F(RenderQueueTest, MaterialParametersReachTheInstance) {
   EXPECT_FLOAT_EQ(inst.color[0], 0.9f);
   EXPECT_FLOAT_EQ(inst.pattern[2], 1.0f);
   EXPECT_EQ(ParsePattern("nonsense"), PatternKind::None);
+}
+
+TEST_F(RenderQueueTest, BallFacesAndMetalReachTheInstance) {
+  struct Case {
+    const char* face;
+    FaceKind kind;
+  };
+  const Case cases[] = {{"panda", FaceKind::Panda},       {"lion", FaceKind::Lion}, {"hedgehog", FaceKind::Hedgehog},
+                        {"bee", FaceKind::Bee},           {"elephant", FaceKind::Elephant},
+                        {"", FaceKind::None},             {"Panda", FaceKind::None}, {"unicorn", FaceKind::None}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.face);
+    auto* mr = Mesh("Animal", MeshKind::Sphere, {0, 0, 0});
+    mr->material.face = c.face;
+    ASSERT_TRUE(Build());
+    EXPECT_FLOAT_EQ(queue.Instances().at(0).extra[3], static_cast<float>(c.kind));
+    EXPECT_FLOAT_EQ(queue.Instances().at(0).extra[2], 0.0f);  // not metal unless asked
+    Object::DestroyImmediate(mr->gameObject());
+  }
+  // "_Metallic" is a strength from 0 to 1; a stray value is clamped.
+  auto* metal = Mesh("Metal", MeshKind::Sphere, {0, 0, 0});
+  metal->material.SetFloat("_Metallic", 1.7f);
+  ASSERT_TRUE(Build());
+  EXPECT_FLOAT_EQ(queue.Instances().at(0).extra[2], 1.0f);
+}
+
+TEST_F(RenderQueueTest, FogPanelsStayUnderTheCameraAndFadeByTheirDensity) {
+  GameObject::Find("Main Camera")->transform()->SetPosition({40, 310, -7});
+  auto* fog = Mesh("FakeFog", MeshKind::Quad, {0, 0, 5.5f}, Color{0.6f, 0.8f, 0.9f, 1});
+  fog->material.shader = "fog";
+  fog->material.SetFloat("_Density", 0.25f);
+  ASSERT_TRUE(Build());
+  const MeshInstance& inst = queue.Instances().at(0);
+  EXPECT_FLOAT_EQ(inst.model[12], 40.0f);  // column-major translation
+  EXPECT_FLOAT_EQ(inst.model[13], 310.0f);
+  EXPECT_FLOAT_EQ(inst.model[14], 5.5f);
+  // The game fades a theme's fog by its colour's alpha: full alpha is the panel's density.
+  EXPECT_FLOAT_EQ(inst.color[3], 0.25f);
+  // A panel is a batch of its own, drawn with the flat fog shader, even next to other quads.
+  Mesh("Glass", MeshKind::Quad, {0, 0, 5.4f}, Color{1, 1, 1, 0.5f});
+  ASSERT_TRUE(Build());
+  ASSERT_EQ(queue.MeshBatches().size(), 2u);
+  EXPECT_TRUE(queue.MeshBatches()[0].fog);
+  EXPECT_FALSE(queue.MeshBatches()[1].fog);
+  Object::DestroyImmediate(GameObject::Find("Glass"));
+  fog->material.color.a = 0.5f;
+  ASSERT_TRUE(Build());
+  EXPECT_FLOAT_EQ(queue.Instances().at(0).color[3], 0.125f);
+  // Other transparent meshes stay where they are and keep their alpha.
+  fog->material.shader = "unlit";
+  ASSERT_TRUE(Build());
+  EXPECT_FLOAT_EQ(queue.Instances().at(0).model[12], 0.0f);
+  EXPECT_FLOAT_EQ(queue.Instances().at(0).color[3], 0.5f);
+}
+
+TEST_F(RenderQueueTest, TheBackdropIsADarkGradientInTheFogColour) {
+  const Color fogs[] = {{0.62f, 0.83f, 0.95f, 1}, {0.35f, 0.1f, 0.07f, 1}, {0.86f, 0.92f, 0.96f, 1}};
+  const Color space{0.02f, 0.02f, 0.06f, 1};
+  for (const Color& fog : fogs) {
+    RenderSettings::Get().fogColor = fog;
+    ASSERT_TRUE(Build());
+    const FrameLighting& L = queue.Lighting();
+    auto luma = [](Color c) { return 0.3f * c.r + 0.59f * c.g + 0.11f * c.b; };
+    // Darker than the fog, the void below darker than the haze above.
+    EXPECT_LT(luma(L.backdropTop), luma(fog) * 0.6f);
+    EXPECT_LT(luma(L.backdropBottom), luma(L.backdropTop) * 0.5f);
+    // Of the theme's hue: its strongest channel stays the fog's strongest.
+    auto strongest = [](Color c) { return c.r >= c.g && c.r >= c.b ? 0 : (c.g >= c.b ? 1 : 2); };
+    EXPECT_EQ(strongest(L.backdropTop), strongest(fog));
+    EXPECT_FLOAT_EQ(L.background.b, space.b);
+  }
 }
 
 TEST_F(RenderQueueTest, LightsAndSceneLightingReachTheFrame) {
