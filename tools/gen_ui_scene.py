@@ -187,7 +187,7 @@ def two_state(prefix, handler_on, handler_off, y):
 def player_arrow():
     return node("UIPlayerArrow", rect((0, 0), (200, 200)), [{"type": "PlayerArrow", "fields": {"homeScreen": "UIHomeScreen"}}], [
         # The marker floats over the ball (the group follows a point just below its centre).
-        icon("PlayerArrow", "Arrow", (0, 78), (44, 44), extra=[bob_animator(78, 8)]),
+        icon("PlayerArrow", "Arrow", (0, 46), (40, 40), extra=[bob_animator(46, 6)]),
         node("Root", rect((0, 40), (200, 120)), [], [
             node("PlayerRank", rect((0, 30), (200, 50)), [], [
                 node("Backing", rect((8, 0), (150, 40)), [sliced("PanelDark", [1, 1, 1, 0.9], 0.6)]),

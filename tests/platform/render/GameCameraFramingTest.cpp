@@ -1,6 +1,7 @@
 // The game camera as the shipped scene places it: on every portrait phone
-// screen the widest arena and a margin fit across the width, the next arena
-// along the path shows above it, and the player's ball stays big enough to read.
+// screen the first stages' arena (M) and a margin fit across the width, the
+// widest (XL) runs only a little past the sides, the next arena along the path
+// shows above, and the player's ball stays big enough to read.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -47,36 +48,56 @@ class GameCameraFramingTest : public ::testing::Test {
     // The arena floor is 8 units across before the stage type's scale.
     const nlohmann::json types = ReadResource("Data/stageTypes");
     ASSERT_TRUE(types.is_object());
-    for (const auto& t : types["stages"]) widest = std::max(widest, 4.0f * t["size"].get<float>());
-    ASSERT_GT(widest, 4.0f);
+    for (const auto& t : types["stages"]) {
+      widest = std::max(widest, 4.0f * t["size"].get<float>());
+      if (t.value("type", "") == "M") first = 4.0f * t["size"].get<float>();
+    }
+    ASSERT_GT(first, 4.0f);
+    ASSERT_GT(widest, first);
   }
 
   Engine engine;
   Camera* camera = nullptr;
   float widest = 0;  // radius of the widest arena
+  float first = 0;   // radius of the first stages' arena (type M)
+
+  struct Box {
+    float left = 1e9f, right = -1e9f, bottom = 1e9f, top = -1e9f;
+  };
+  Box ScreenBox(float radius) const {
+    Box b;
+    for (int i = 0; i < 360; ++i) {
+      const float a = static_cast<float>(i) * Mathf::Deg2Rad;
+      Vector3 p = camera->WorldToScreenPoint({std::cos(a) * radius, std::sin(a) * radius, 0});
+      b.left = std::min(b.left, p.x);
+      b.right = std::max(b.right, p.x);
+      b.bottom = std::min(b.bottom, p.y);
+      b.top = std::max(b.top, p.y);
+    }
+    return b;
+  }
 };
 
-TEST_F(GameCameraFramingTest, TheWidestArenaAndAMarginFitAcrossEveryPortraitScreen) {
+TEST_F(GameCameraFramingTest, TheArenaFillsTheWidthOfEveryPortraitScreen) {
   const int screens[][2] = {{540, 960}, {720, 1280}, {1080, 1920}, {1080, 2340}, {1080, 2400}};
-  const float margin = 0.4f;
+  const float margin = 0.3f;
   for (const auto& s : screens) {
     SCOPED_TRACE(std::to_string(s[0]) + "x" + std::to_string(s[1]));
     Device::SetScreenSize(s[0], s[1]);
-    float left = 1e9f, right = -1e9f, bottom = 1e9f, top = -1e9f;
-    for (int i = 0; i < 360; ++i) {
-      const float a = static_cast<float>(i) * Mathf::Deg2Rad;
-      Vector3 p = camera->WorldToScreenPoint({std::cos(a) * (widest + margin), std::sin(a) * (widest + margin), 0});
-      left = std::min(left, p.x);
-      right = std::max(right, p.x);
-      bottom = std::min(bottom, p.y);
-      top = std::max(top, p.y);
-    }
-    EXPECT_GE(left, 0.0f);
-    EXPECT_LE(right, static_cast<float>(s[0]));
+    const float width = static_cast<float>(s[0]);
+    const Box box = ScreenBox(first + margin);
+    EXPECT_GE(box.left, 0.0f);
+    EXPECT_LE(box.right, width);
     // ... and uses most of the width: the arena is the picture, not a dot in it.
-    EXPECT_GT(right - left, 0.85f * static_cast<float>(s[0]));
-    EXPECT_GT(bottom, 0.0f);
-    EXPECT_LT(top, 0.8f * static_cast<float>(s[1]));
+    EXPECT_GT(box.right - box.left, 0.85f * width);
+    EXPECT_GT(box.bottom, 0.0f);
+    EXPECT_LT(box.top, 0.8f * static_cast<float>(s[1]));
+    // The widest arena runs at most a tenth of the width past each side (the
+    // camera follows the ball, so the rim near it is always in view).
+    const Box wide = ScreenBox(widest);
+    EXPECT_GT(wide.left, -0.1f * width);
+    EXPECT_LT(wide.right, 1.1f * width);
+    const float top = wide.top;
     // The next arena lies ahead along the path (4 units past the rim, turned
     // 20 degrees): its near half shows above the current one.
     for (float turn : {-20.0f, 20.0f}) {
@@ -87,9 +108,9 @@ TEST_F(GameCameraFramingTest, TheWidestArenaAndAMarginFitAcrossEveryPortraitScre
       EXPECT_GT(next.y, top);
       EXPECT_LT(next.y, static_cast<float>(s[1]));
     }
-    // The player's ball (0.45 scale, 0.675 across) at the centre: at least 4 % of the width.
+    // The player's ball (0.45 scale, 0.675 across) at the centre: at least 5 % of the width.
     Vector3 a = camera->WorldToScreenPoint({-0.3375f, 0, -0.3375f}), b = camera->WorldToScreenPoint({0.3375f, 0, -0.3375f});
-    EXPECT_GT(b.x - a.x, 0.04f * static_cast<float>(s[0]));
+    EXPECT_GT(b.x - a.x, 0.05f * width);
   }
 }
 
