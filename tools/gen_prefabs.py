@@ -243,10 +243,32 @@ def build():
             "components": [{"type": "EffectCoinDestroyController", "fields": {"watched": "GoldExplode"}}],
             "children": [particles("GoldExplode", coins)],
         }
+    # The "+N" over a knocked-out ball or a bonus coin: its own screen canvas
+    # (under the game's windows), the root placed at a screen point by the
+    # game, the text rising and fading as the coins fly.
+    rise = {"type": "Animator", "fields": {"defaultState": "Rise", "states": [
+        {"name": "Rise", "duration": 1.0, "loop": False, "tracks": [
+            {"property": "positionY", "keys": [[0, 0], [1.0, 60]]},
+            {"property": "scale", "keys": [[0, 0.6], [0.15, 1.15], [0.3, 1.0]]},
+            {"property": "alpha", "keys": [[0, 1], [0.6, 1], [1.0, 0]]}]}]}}
     files["Effect/EffectGoldNumber"] = {
         "name": "EffectGoldNumber",
-        "children": [{"name": "Root", "children": [
-            {"name": "TextGoldNumber", "components": [{"type": "FloatingLabel", "fields": {"text": "+0", "width": 120}}]}]}],
+        "components": [
+            {"type": "RectTransform", "fields": {}},
+            {"type": "Canvas", "fields": {"referenceResolution": [540, 960], "matchWidthOrHeight": 0,
+                                          "sortingOrder": -10}}],
+        "children": [{"name": "Root", "components": [
+            {"type": "RectTransform", "fields": {"anchorMin": [0, 0], "anchorMax": [0, 0], "pivot": [0.5, 0.5],
+                                                 "anchoredPosition": [0, 0], "sizeDelta": [160, 56]}}],
+            "children": [{"name": "TextGoldNumber", "components": [
+                {"type": "RectTransform", "fields": {"anchorMin": [0, 0], "anchorMax": [1, 1], "pivot": [0.5, 0.5],
+                                                     "anchoredPosition": [0, 0], "sizeDelta": [0, 0]}},
+                {"type": "Text", "fields": {"text": "", "fontSize": 38, "alignment": "MiddleCenter", "wrap": False,
+                                            "color": [1, 224 / 255, 40 / 255, 1],
+                                            "outlineColor": [0.137, 0.188, 0.290, 1], "outlineWidth": 2.5,
+                                            "shadowColor": [0, 0, 0, 0.35], "shadowOffset": [0, -3]}},
+                {"type": "FloatingLabel", "fields": {"text": "+0", "width": 160}},
+                rise]}]}],
     }
     files["Effect/EffectTrail"] = {
         "name": "EffectTrail",

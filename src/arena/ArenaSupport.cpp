@@ -3,6 +3,8 @@
 #include "core/GameSettingService.h"
 #include "platform/FieldReader.h"
 #include "platform/render/MeshRenderer.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Text.h"
 
 namespace Torvelle {
 namespace {
@@ -55,6 +57,23 @@ void ArenaFeedback::ResetCounts() {
 void FloatingLabel::ReadFields(platform::FieldReader& f) {
   f.Read("text", text);
   f.Read("width", width);
+}
+
+void FloatingLabel::LateUpdate() {
+  auto* shown = GetComponent<platform::ui::Text>();
+  if (!shown) return;
+  if (shown->GetText() != text) shown->SetText(text);
+  shown->alignment = align == Align::Left    ? platform::ui::TextAlign::Left
+                     : align == Align::Right ? platform::ui::TextAlign::Right
+                                             : platform::ui::TextAlign::Center;
+}
+
+void PlaceOnScreen(platform::Transform* root, platform::Vector3 screen) {
+  if (!root) return;
+  if (auto* rt = root->gameObject()->GetComponent<platform::ui::RectTransform>()) {
+    if (rt->SetScreenPosition({screen.x, screen.y})) return;
+  }
+  root->SetLocalPosition({screen.x, screen.y, 0});
 }
 
 float RenderedWidth(const platform::GameObject* object) {

@@ -46,9 +46,9 @@ struct ArenaFeedback {
   static void ResetCounts();
 };
 
-// The floating "+N" coin text of gold bursts and bonus coins; the window's
-// text drawing reads it. Lives on "Root/TextGoldNumber" of the label
-// templates.
+// The floating "+N" coin text of gold bursts and bonus coins. Lives on
+// "Root/TextGoldNumber" of the label templates; each frame it hands its text
+// and alignment to the interface text on the same object, which draws it.
 class FloatingLabel : public platform::Component {
  public:
   enum class Align { Center, Left, Right };
@@ -56,7 +56,12 @@ class FloatingLabel : public platform::Component {
   Align align = Align::Center;
   float width = 120.0f;  // reference pixels
   void ReadFields(platform::FieldReader& f) override;
+  void LateUpdate() override;
 };
+
+// Puts a label's root on a screen point (pixels, origin bottom-left): an
+// interface object through its layout, any other object by its position.
+void PlaceOnScreen(platform::Transform* root, platform::Vector3 screen);
 
 // The first enabled component of type T on the object with that name.
 template <class T>

@@ -105,9 +105,7 @@ void CoinCollitionController::OnTriggerEnter2D(platform::GameObject& /*other*/) 
     platform::Vector3 at = holder ? holder->Position() : transform()->Position();
     if (platform::Camera* cam = platform::Camera::Main()) {
       platform::Vector3 screen = cam->WorldToScreenPoint(at);
-      if (platform::Transform* root = l->transform()->Find("Root")) {
-        root->SetLocalPosition({screen.x, screen.y + positionYCalculated, 0});
-      }
+      PlaceOnScreen(l->transform()->Find("Root"), {screen.x, screen.y + positionYCalculated, 0});
     }
   }
   platform::Handle<platform::GameObject> labelHandle = label;
@@ -188,12 +186,12 @@ void PlayerArrow::Start() {
   positionCalculated = screenScale * 150.0f;
 }
 
-void PlayerArrow::Update() {
+void PlayerArrow::LateUpdate() {
   platform::GameObject* player = platform::GameObject::FindWithTag("Player");
   if (!player) return;
   if (platform::Camera* cam = platform::Camera::Main()) {
     platform::Vector3 screen = cam->WorldToScreenPoint(player->transform()->Position());
-    transform()->SetLocalPosition({screen.x, screen.y + positionCalculated, 0});
+    PlaceOnScreen(transform(), {screen.x, screen.y + positionCalculated, 0});
   }
   platform::Transform* arrow = transform()->Find("PlayerArrow");
   if (!arrow) return;

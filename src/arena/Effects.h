@@ -114,7 +114,8 @@ class PlayerArrow : public platform::Component {
  public:
   void ReadFields(platform::FieldReader& f) override;
   void Start() override;
-  void Update() override;
+  // After the camera has moved this frame, so the marker never lags the ball.
+  void LateUpdate() override;
   platform::GameObject* homeScreen = nullptr;
   float screenScale = 1;
   float positionCalculated = 150;

@@ -133,7 +133,7 @@ void EnemyController::ShowKnockOutEffect() {
     x = screenWidth - h - margin;
     if (text) text->align = FloatingLabel::Align::Right;
   }
-  if (platform::Transform* root = label->transform()->Find("Root")) root->SetLocalPosition({x, screen.y, 0});
+  PlaceOnScreen(label->transform()->Find("Root"), {x, screen.y, 0});
 }
 
 void EnemyCollitionController::OnCollisionEnter2D(const platform::Collision2D& collision) {

@@ -101,6 +101,16 @@ bool RectTransform::ScreenScale(int screenWidth, int screenHeight, Vector2& own,
   return true;
 }
 
+bool RectTransform::SetScreenPosition(Vector2 screenPoint) {
+  UiFrame f;
+  if (!ComputeFrame(*this, Device::ScreenWidth(), Device::ScreenHeight(), f)) return false;
+  // The pivot moves by the parent's scale per unit of anchored position.
+  const float px = f.rect.x + pivot.x * f.rect.width, py = f.rect.y + pivot.y * f.rect.height;
+  if (f.parentScale.x != 0) anchoredPosition.x += (screenPoint.x - px) / f.parentScale.x;
+  if (f.parentScale.y != 0) anchoredPosition.y += (screenPoint.y - py) / f.parentScale.y;
+  return true;
+}
+
 Vector2 RectTransform::RectSize() const {
   UiFrame f;
   if (!ComputeFrame(*this, Device::ScreenWidth(), Device::ScreenHeight(), f)) return sizeDelta;

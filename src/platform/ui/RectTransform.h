@@ -40,6 +40,10 @@ class RectTransform : public Component {
   bool ScreenScale(int screenWidth, int screenHeight, Vector2& own, Vector2& parent) const;
   // The size in layout units of the rect (for the current parent).
   Vector2 RectSize() const;
+  // Moves the object so that its pivot lands on a screen point (pixels,
+  // origin bottom-left), as a marker following something in the 3D scene
+  // does; false (nothing moves) when no Canvas is above it.
+  bool SetScreenPosition(Vector2 screenPoint);
 
   void ReadFields(FieldReader& f) override;
 };
