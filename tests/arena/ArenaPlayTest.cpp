@@ -6,6 +6,7 @@
 
 #include "arena/ArenaSupport.h"
 #include "arena/Effects.h"
+#include "platform/ui/RectTransform.h"
 #include "platform/render/MeshRenderer.h"
 #include "progression/LoginBonusController.h"
 #include "platform/physics/Collider2D.h"
@@ -390,7 +391,10 @@ TEST_F(ArenaPlay, CoinLabelStaysInsideTheLeftEdge) {
   platform::Transform* root = gold->Find("EffectGoldNumber/Root");
   auto* text = gold->Find("EffectGoldNumber/Root/TextGoldNumber")->gameObject()->GetComponent<Torvelle::FloatingLabel>();
   EXPECT_EQ(text->align, Torvelle::FloatingLabel::Align::Left);
-  EXPECT_FLOAT_EQ(root->LocalPosition().x, text->width * 0.5f * e->uiScale + 10.0f);
+  platform::ui::UiRect r;
+  auto* rt = root->gameObject()->GetComponent<platform::ui::RectTransform>();
+  ASSERT_TRUE(rt && rt->ScreenRect(r));
+  EXPECT_NEAR(r.Center().x, text->width * 0.5f * e->uiScale + 10.0f, 0.01f);
 }
 
 TEST_F(ArenaPlay, HardHitSplitsThroughThePhysicsWorld) {
