@@ -186,9 +186,12 @@ def two_state(prefix, handler_on, handler_off, y):
 
 def player_arrow():
     return node("UIPlayerArrow", rect((0, 0), (200, 200)), [{"type": "PlayerArrow", "fields": {"homeScreen": "UIHomeScreen"}}], [
-        # The marker floats over the ball (the group follows a point just below its centre).
-        icon("PlayerArrow", "Arrow", (0, 46), (40, 40), extra=[bob_animator(46, 6)]),
-        node("Root", rect((0, 40), (200, 120)), [], [
+        # The marker itself sits above the ball by a height-scaled lift (72 px on a
+        # 960-pixel screen); the arrow and the badge group come back down so that
+        # the arrow floats just over the ball and the badge, wings and respawn
+        # glow centre on it.
+        icon("PlayerArrow", "Arrow", (0, -22), (40, 40), extra=[bob_animator(-22, 6)]),
+        node("Root", rect((0, -36), (200, 120)), [], [
             node("PlayerRank", rect((0, 30), (200, 50)), [], [
                 node("Backing", rect((8, 0), (150, 40)), [sliced("PanelDark", [1, 1, 1, 0.9], 0.6)]),
                 icon("IconRank", "PlayerRank/RankBronze1", (-62, 2), (54, 54)),
