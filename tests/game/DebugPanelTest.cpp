@@ -21,6 +21,7 @@
 #include "ui/UIController.h"
 #include "platform/automation/GameState.h"
 #include "platform/automation/ScriptRunner.h"
+#include "game/EngineTarget.h"
 #include "progression/SkinController.h"
 
 namespace {
@@ -29,23 +30,6 @@ namespace fs = std::filesystem;
 using GameTest::Fixture;
 using nlohmann::json;
 
-// Runs the fixture's frames for the script's waits and taps.
-struct FixtureTarget : platform::AutomationTarget {
-  explicit FixtureTarget(platform::Engine& e) : engine(e) {}
-  platform::Engine& engine;
-  void RunFrames(int n) override {
-    for (int i = 0; i < n; ++i) {
-      engine.Frame(platform::Time::DefaultFixedDeltaTime);
-      platform::Input::EndFrame();
-    }
-  }
-  int FramesPerSecond() const override { return 60; }
-  void ApplicationPause(bool) override {}
-  void ApplicationFocus(bool) override {}
-  void ApplicationQuit() override {}
-  bool QuitRequested() const override { return false; }
-  std::optional<std::string> Screenshot(const std::string&) override { return "none"; }
-};
 
 class DebugPanelFixture : public Fixture {
  protected:
@@ -55,7 +39,7 @@ class DebugPanelFixture : public Fixture {
     Fixture::TearDown();
   }
   json Run(const std::string& line) {
-    FixtureTarget target(GameEngine());
+    GameTest::EngineTarget target(GameEngine());
     std::ostringstream answers;
     platform::ScriptRunner runner(target, answers);
     return runner.RunLine(line, 1);

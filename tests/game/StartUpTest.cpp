@@ -20,6 +20,7 @@
 #include "platform/SceneLoader.h"
 #include "platform/Time.h"
 #include "platform/automation/ScriptRunner.h"
+#include "game/EngineTarget.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/ui/Graphic.h"
 
@@ -185,23 +186,8 @@ TEST_F(LoadingRun, ABrokenGameSceneIsNamedOnceAndTheLoadingScreenStays) {
 
 // A script's "scene" command: what a player sees first is the loading screen;
 // waiting for the game scene ends once its start steps have run.
-struct EngineTarget : platform::AutomationTarget {
-  explicit EngineTarget(platform::Engine& e) : engine(e) {}
-  platform::Engine& engine;
-  int frames = 0;
-  void RunFrames(int n) override {
-    for (int i = 0; i < n; ++i, ++frames) engine.Frame(platform::Time::DefaultFixedDeltaTime);
-  }
-  int FramesPerSecond() const override { return 60; }
-  void ApplicationPause(bool) override {}
-  void ApplicationFocus(bool) override {}
-  void ApplicationQuit() override {}
-  bool QuitRequested() const override { return false; }
-  std::optional<std::string> Screenshot(const std::string&) override { return "none"; }
-};
-
 TEST_F(LoadingRun, SceneCommandWaitsUntilTheGameHasStarted) {
-  EngineTarget target(*engine_);
+  GameTest::EngineTarget target(*engine_);
   ASSERT_TRUE(platform::SceneLoader::LoadNow("Scenes/Loading"));
   nlohmann::json answer = Torvelle::SceneCommand(target, {{"cmd", "scene"}});
   EXPECT_EQ(answer["scene"], "Loading");
