@@ -185,6 +185,8 @@ void GameController::Awake() {
       "GameController.ChangeTheme", [this](const std::string& a) { ChangeTheme(a); }));
   handlerTokens_.push_back(platform::Handlers::Add(
       "GameController.GoToStage", [this, intArg](const std::string& a) { GoToStage(intArg(a, 0)); }));
+  RegisterOfferHandlers();
+  RegisterScreenHandlers();
 }
 
 void GameController::OnDestroy() {

@@ -67,6 +67,14 @@ class GameController : public GameBaseWithAdAndDebug {
   void ChangeTheme(const std::string& newTheme);
   void AcceptLoginBonus();
 
+  // --- rewarded offers: request, completion and failure handlers
+  // (GameControllerOffers.cpp); registers their button handlers.
+  void RegisterOfferHandlers();
+
+  // --- ball-skin and theme screens, tutorials and dialogs
+  // (GameControllerScreens.cpp); registers their button handlers.
+  void RegisterScreenHandlers();
+
   // The frame's clear and loss checks (also reached by the frame step).
   void ProcessStageClear();
   void ProcessStageDead();
