@@ -229,7 +229,7 @@ def coin_counter():
         label("TextStageScore", "0", (16, 1), (138, 44), 30, WHITE, "MiddleRight", look=PRICE)])
 
 
-def offer(name, inner, text_name, key_text, kind, side):
+def offer(name, inner, text_name, key_text, kind, side, handler):
     # The home screen's video offers stand beside the ball, one on each side:
     # double size, life saver and double coins never show together, so they
     # share the left place; the bonus stage takes the right.
@@ -238,7 +238,7 @@ def offer(name, inner, text_name, key_text, kind, side):
     pivot = (0, 0.5) if side == "left" else (1, 0.5)
     return node(name, rect((x, 10), (168, 88), anchor, pivot), [], [
         node("Root", stretch(), [], [
-            button(inner, "GameController." + name.replace("UIButton", "Offer"), kind, (0, 0), (168, 88), [
+            button(inner, handler, kind, (0, 0), (168, 88), [
                 icon("AdIcon", "IconVideo", (-56, 4), (46, 46), extra=[pulse_animator(1.12)]),
                 label(text_name, key_text, (22, 4), (112, 70), 24, look=ON_BUTTON)], scale=0.55)])],
         active=False)
@@ -260,10 +260,14 @@ def home_screen():
             node("Play", stretch(), [], [
                 label("TextCurrentStage", "Stage 1", (0, -228), (300, 54), 40, GOLD, anchor=(0.5, 1), active=False,
                       look=SCENE)])]),
-        offer("UIButtonDoubleCoin", "ButtonDoubleCoin", "TextDoubleCoin", "Coins x2", "orange", "left"),
-        offer("UIButtonDoubleSize", "ButtonDoubleSize", "TextBigBall", "Big ball", "blue", "left"),
-        offer("UIButtonLifeSaver", "ButtonLifeSaver", "TextLifeSaver", "Life saver", "purple", "left"),
-        offer("UIButtonBonusStage", "ButtonSpecialBonus", "TextSpecialBonus", "Bonus stage", "green", "right"),
+        offer("UIButtonDoubleCoin", "ButtonDoubleCoin", "TextDoubleCoin", "Coins x2", "orange", "left",
+              "GameController.ShowAdAndDoubleStartCoins"),
+        offer("UIButtonDoubleSize", "ButtonDoubleSize", "TextBigBall", "Big ball", "blue", "left",
+              "GameController.ShowAdForDoubleCharacterSize"),
+        offer("UIButtonLifeSaver", "ButtonLifeSaver", "TextLifeSaver", "Life saver", "purple", "left",
+              "GameController.ShowAdForLifeSave"),
+        offer("UIButtonBonusStage", "ButtonSpecialBonus", "TextSpecialBonus", "Bonus stage", "green", "right",
+              "GameController.ShowAdAndGoSpecialBonusStage"),
         node("UISkinAndOption", rect((0, 0), (0, 0), amin=(0, 0), amax=(1, 1)), [], [
             side_button("ButtonSkin", "GameController.ShowSkinsLayer", "blue", "IconSkin", (66, -190), (0, 1),
                         "TextBallSkin", "Skins", [badge()]),
@@ -301,7 +305,7 @@ def fix_home(home):
 UPGRADE_ICONS = {"UpgradePower": "IconForce", "UpgradeResistence": "IconResistance", "UpgradeCoin": "IconCoinUpgrade"}
 
 
-def upgrade_page(page, title_name, title_key, handler, bar_color, with_gauge=True, active=True):
+def upgrade_page(page, title_name, title_key, handler, bar_color, with_gauge=True, active=True, free_handler=None):
     kids = [
         icon("TitleIcon", UPGRADE_ICONS[page], (-212, 66), (50, 50)),
         node("TextTitle", rect((-70, 66), (220, 44)), [], [
@@ -329,7 +333,7 @@ def upgrade_page(page, title_name, title_key, handler, bar_color, with_gauge=Tru
     if with_gauge:
         kids.append(node("UIButtonFreeUpgrade", rect((-96, -54), (300, 56)), [], [
             node("Root", stretch(), [], [
-                button("ButtonFreeUpgrade", "GameController.Free" + page, "orange", (0, 0), (300, 56), [
+                button("ButtonFreeUpgrade", free_handler, "orange", (0, 0), (300, 56), [
                     icon("AdIcon", "IconVideo", (-118, 3), (40, 40)),
                     label("TextFree", "Free", (18, 3), (230, 46), 24, look=ON_BUTTON)], scale=0.5)])], active=False))
     return node(page, rect((0, 0), (516, 210)), [], kids, active=active)
@@ -352,9 +356,10 @@ def power_up_layer():
         tab("TabResistence", "Resist", "UIController.ShowResistenceTab", 0, "IconResistance", active=False),
         tab("TabCoin", "Coins", "UIController.ShowCoinTab", 172, "IconCoinUpgrade", active=False),
         node("Panel", stretch(), [sliced("Panel", WHITE, 0.75, True)]),
-        upgrade_page("UpgradePower", "TextPower", "Force", "GameController.BuyUpdateForce", [1.0, 0.40, 0.32, 1]),
+        upgrade_page("UpgradePower", "TextPower", "Force", "GameController.BuyUpdateForce", [1.0, 0.40, 0.32, 1],
+                     free_handler="GameController.ShowAdForFreeForce"),
         upgrade_page("UpgradeResistence", "TextResistence", "Resistance", "GameController.BuyUpdateResistance",
-                     BLUE, active=False),
+                     BLUE, active=False, free_handler="GameController.ShowAdForFreeResistance"),
         upgrade_page("UpgradeCoin", "TextCoin", "Coins", "GameController.BuyUpdateCoins", GOLD, with_gauge=False,
                      active=False),
         icon("TutorialPowerUp", "IconHand", (214, -58), (80, 80), active=False, extra=[bob_animator(-58, 12)])])
@@ -412,7 +417,7 @@ def dead_screen():
                     image(ORANGE, sprite=UI + "Circle", type="Filled", fillMethod="Radial360", fillOrigin=2)]),
                 node("Inner", rect((0, 0), (140, 140)), [sprite("Circle", WHITE)]),
                 label("TextCountDownNumber", "5", (0, 2), (120, 100), 80, INK)]),
-            button("UIButtonContinue", "GameController.ShowAdContinue", "green", (0, -64), (340, 104), [
+            button("UIButtonContinue", "GameController.ShowAdAndContinue", "green", (0, -64), (340, 104), [
                 icon("AdIcon", "IconVideo", (-126, 5), (54, 54)),
                 label("TextContinue", "Continue", (26, 5), (250, 76), 38, look=ON_BUTTON)], extra=[pulse_animator()]),
             link_button("UIButtonNoThanks", "GameController.ShowIntersitialAndRetryStageForNoThanks", (0, -184),
@@ -456,7 +461,7 @@ def complete_screen():
                     hint("Power", "Next: force upgrade", "IconForce"),
                     hint("Resistance", "Next: resistance upgrade", "IconResistance"),
                     hint("Coin", "Next: coin upgrade", "IconCoinUpgrade")])]),
-            button("UIButtonDoubleCoin", "GameController.ShowAdDoubleCoins", "orange", (0, -110), (340, 104), [
+            button("UIButtonDoubleCoin", "GameController.ShowAdAndDouble", "orange", (0, -110), (340, 104), [
                 icon("AdIcon", "IconVideo", (-126, 5), (54, 54)),
                 label("TextDouble", "Double", (26, 5), (250, 76), 38, look=ON_BUTTON)], extra=[pulse_animator()]),
             button("UIButtonNoThanks", "GameController.ContinueToNextStageWithOutDouble", "grey", (0, -215),
@@ -559,7 +564,7 @@ def later_windows():
                     label("TextCoinNeed", "0", (16, 4), (130, 56), 30, GOLD, look=PRICE),
                     node("Mask", stretch(), [sliced("ButtonGreen", CLEAR, 0.55)])],
                        extra=[{"type": "UpgradeButton", "fields": {}}]),
-                button("ButtonADReward", "GameController.ShowAdFreeSkin", "orange", (110, -318), (200, 86), [
+                button("ButtonADReward", "GameController.ShowAdForFreeBall", "orange", (110, -318), (200, 86), [
                     icon("AdIcon", "IconVideo", (0, 4), (56, 56)),
                     label("TextAd", "", size=(10, 10), active=False)]),
                 close_button("GameController.HideSkinLayer", (224, 380))])],
@@ -575,7 +580,7 @@ def later_windows():
                     label("TextYouEarned", "", (0, 44), (380, 56), 26, INK),
                     icon("CoinIcon", "IconCoin", (-90, -24), (64, 64)),
                     label("TextRewardedCoin", "0", (30, -24), (200, 64), 46, GOLD, "MiddleLeft", look=PRICE)]),
-                button("ButtonDouble", "GameController.ShowAdWelcomeReward", "orange", (0, -142), (320, 100), [
+                button("ButtonDouble", "GameController.ShowAdAndDoubleWelcomeReward", "orange", (0, -142), (320, 100), [
                     icon("AdIcon", "IconVideo", (-118, 4), (50, 50)),
                     label("TextDouble", "", (24, 4), (236, 70), 34, look=ON_BUTTON)], extra=[pulse_animator()]),
                 button("ButtonCollect", "UIController.AcceptWelcomeReward", "green", (0, -258), (250, 80), [
@@ -586,7 +591,7 @@ def later_windows():
                     label("TextYouEarned", "", (0, 44), (380, 56), 26, INK),
                     icon("CoinIcon", "IconCoin", (-90, -24), (64, 64)),
                     label("TextRewardedCoin", "0", (30, -24), (200, 64), 46, GOLD, "MiddleLeft", look=PRICE)]),
-                button("ButtonCollect", "GameController.AcceptWelcomeRewardDouble", "green", (0, -140), (260, 88), [
+                button("ButtonCollect", "GameController.GetDoubleWelcomeReward", "green", (0, -140), (260, 88), [
                     label("TextCollect", "", (0, 4), (236, 66), 34, look=ON_BUTTON)])])],
                  active=False)], active=False),
         login_bonus_screen(),

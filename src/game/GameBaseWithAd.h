@@ -1,6 +1,7 @@
 #pragma once
 // The game controller's second layer: what the rewarded offers keep.
 #include "game/GameBase.h"
+#include "platform/ads/AdMediation.h"
 
 namespace Torvelle {
 

@@ -70,6 +70,35 @@ class GameController : public GameBaseWithAdAndDebug {
   // --- rewarded offers: request, completion and failure handlers
   // (GameControllerOffers.cpp); registers their button handlers.
   void RegisterOfferHandlers();
+  void ShowAdForFreeForce();
+  void ShowAdForFreeResistance();
+  void ShowAdForFreeBall();
+  void ShowAdAndDoubleWelcomeReward();
+  void ShowAdAndContinue();
+  void ShowAdAndDouble();
+  void ShowAdForDoubleCharacterSize();
+  void ShowAdAndDoubleStartCoins();
+  void ShowAdAndGoSpecialBonusStage();
+  void ShowAdForLifeSave();
+  void ShowAdForFreePowerComplete(const platform::AdPlacement& placement);
+  void ShowAdForFreeResistanceComplete(const platform::AdPlacement& placement);
+  void ShowAdForFreeBallComplete(const platform::AdPlacement& placement);
+  void ShowAdAndDoubleWelcomeRewardComplete(const platform::AdPlacement& placement);
+  void ShowAdAndContinueComplete(const platform::AdPlacement& placement);
+  void ShowAdAndDoubleComplete(const platform::AdPlacement& placement);
+  void ShowAdForDoubleCharacterSizeComplete(const platform::AdPlacement& placement);
+  void ShowAdAndDoubleStartCoinsComplete(const platform::AdPlacement& placement);
+  void ShowAdAndGoSpecialBonusStageComplete(const platform::AdPlacement& placement);
+  void ShowAdForLifeSaveComplete(const platform::AdPlacement& placement);
+  void ShowAdFail(const platform::AdError& error);
+  void ShowAdContinueFail(const platform::AdError& error);
+  void ShowAdAndDoubleWelcomeRewardFail(const platform::AdError& error);
+  // Which visibility rule showed a free-upgrade button: "gameOver" after an
+  // even number (at least 2) of losses with the upgrade unaffordable, else "free".
+  std::string GetPowerUpFreeTypeForForce(int stageCoins, int deadInStageCount) const;
+  std::string GetPowerUpFreeTypeForResistance(int stageCoins, int deadInStageCount) const;
+  // The collect button of the doubled welcome reward.
+  void GetDoubleWelcomeReward();
 
   // --- ball-skin and theme screens, tutorials and dialogs
   // (GameControllerScreens.cpp); registers their button handlers.

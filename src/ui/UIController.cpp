@@ -840,8 +840,20 @@ void UIController::ShowLoginBonusScreen() { SetActive(UILoginBonusScreen, true);
 void UIController::HideLoginBonusScreen() { SetActive(UILoginBonusScreen, false); }
 void UIController::ShowWelcomeRewardScreen(int /*reward*/, bool /*canShowAd*/) { SetActive(UIWelcomeRewardScreen, true); }
 void UIController::HideWelcomeRewardScreen() { SetActive(UIWelcomeRewardScreen, false); }
-void UIController::ShowWelcomeRewardCollectScreen(int /*reward*/) { SetActive(UIWelcomeRewardScreen, true); }
-void UIController::HideWelcomeRewardCollectScreen() { SetActive(UIWelcomeRewardScreen, false); }
+// The collect panel of the doubled welcome reward, in place of the offer panel.
+void UIController::ShowWelcomeRewardCollectScreen(int reward) {
+  GameObject* collect = Child(UIWelcomeRewardScreen, "UICollectReward");
+  SetTextMesh(collect, "Root/PanelInside/TextRewardedCoin", Utils::GetTextWithDecimal(static_cast<float>(reward), 2));
+  SetActive(Child(UIWelcomeRewardScreen, "UIComeBackReward"), false);
+  SetActive(collect, true);
+  SetActive(UIWelcomeRewardScreen, true);
+}
+// Closes the window and leaves its offer panel in front for the next reward.
+void UIController::HideWelcomeRewardCollectScreen() {
+  SetActive(Child(UIWelcomeRewardScreen, "UICollectReward"), false);
+  SetActive(Child(UIWelcomeRewardScreen, "UIComeBackReward"), true);
+  SetActive(UIWelcomeRewardScreen, false);
+}
 void UIController::ShowCollectRewardScreen(int /*stageCoins*/, int /*doubledCoins*/) {
   SetActive(UICollectRewardWindow, true);
 }
