@@ -271,6 +271,8 @@ def home_screen():
         node("UISkinAndOption", rect((0, 0), (0, 0), amin=(0, 0), amax=(1, 1)), [], [
             side_button("ButtonSkin", "GameController.ShowSkinsLayer", "blue", "IconSkin", (66, -190), (0, 1),
                         "TextBallSkin", "Skins", [badge()]),
+            side_button("ButtonTheme", "GameController.ShowThemeLayer", "purple", "StageSkin/IconStageFlat01",
+                        (66, -322), (0, 1), "TextTheme", "Themes"),
             node("UIOptionList", rect((-66, -190), (96, 96), (1, 1)), [
                 {"type": "Animator", "fields": {"states": [
                     {"name": "Open", "duration": 0.2, "loop": False, "tracks": [{"property": "scaleY", "keys": [[0, 0.3], [0.2, 1]]}]}]}}], [
@@ -529,6 +531,115 @@ def login_bonus_screen():
         active=False)
 
 
+# The skin grid and the theme list: the controllers fill "Viewport/Content"
+# with tiles from the templates below; cell sizes match the controllers'
+# layout numbers (skin cells 160 high with 20 between rows and 20 on top,
+# theme cells 200 high with 20 between and 20 on top).
+SKIN_CELL = (136, 160)
+THEME_CELL = (440, 200)
+
+
+def scroll_view(name, pos, size, cell, spacing, columns, padding_left, screen):
+    # References are paths from the GameUI root.
+    at = screen + "/Root/" + name + "/"
+    content = node("Content", rect((0, 0), (size[0], size[1]), (0.5, 1), (0.5, 1)), [
+        {"type": "GridLayoutGroup", "fields": {"cellSize": list(cell), "spacing": list(spacing),
+                                               "padding": [padding_left, 0, 20, 0], "columns": columns}}])
+    viewport = node("Viewport", stretch(), [image([1, 1, 1, 0.001], True), {"type": "RectMask2D", "fields": {}}],
+                    [content])
+    return node(name, rect(pos, size), [
+        sliced("ButtonWhite", [0.93, 0.95, 0.99, 1], 0.45),
+        {"type": "ScrollRect", "fields": {"content": at + "Viewport/Content", "viewport": at + "Viewport",
+                                          "vertical": True, "horizontal": False}}], [viewport])
+
+
+def skin_scroll_view():
+    gap = 12
+    left = (460 - 3 * SKIN_CELL[0] - 2 * gap) // 2
+    return scroll_view("BallSkinScrollView", (0, 50), (460, 470), SKIN_CELL, (gap, 20), 3, left, "UISkinScreen")
+
+
+def theme_scroll_view():
+    return scroll_view("StageSkinScrollView", (0, -50), (460, 650), THEME_CELL, (0, 20), 1, 10, "UIThemeScreen")
+
+
+def skin_tutorial_window():
+    # Opened over the skin screen the first time it is shown from stage 13 on.
+    return window("SkinTutorialWindow", [
+        title_ribbon(190, 380, "orange"),
+        label("TextTitle", "", (0, 193), (340, 60), 36, look=ON_BUTTON),
+        icon("Icon", "IconSkin", (0, 96), (100, 100), extra=[pulse_animator(1.08)]),
+        label("TextMessage", "", (0, -16), (400, 120), 26, INK),
+        ok_button("UIController.HideSkinTutorialInternal", (0, -130), value="")], (460, 420))
+
+
+def stat_badge(name, text_name, icon_key, x):
+    return node(name, rect((x, 0), (44, 34)), [], [
+        icon("Icon", icon_key, (0, 4), (26, 26)),
+        label(text_name, "+0", (0, -14), (48, 20), 16, GOLD, look=PRICE)], active=False)
+
+
+def skin_tile():
+    """One owned skin of the grid (template Prefabs/UI/IconBallSkin)."""
+    w, h = SKIN_CELL
+    return node("IconBallSkin", rect((0, 0), (w, h)), [sliced("ButtonWhite", WHITE, 0.4, True),
+                                                       {"type": "Button", "fields": {}}], [
+        node("SkinSelected", stretch(), [sliced("ButtonGreen", WHITE, 0.4)], [
+            node("Inner", rect((0, 2), (w - 14, h - 16)), [sliced("ButtonWhite", [0.90, 1.0, 0.90, 1], 0.35)])],
+             active=False),
+        node("SkinUnselected", stretch(), [], [], active=True),
+        node("IconBall", rect((0, 16), (104, 104)), [sprite("BallSkin/Player/IconBallPlayerMetal01")]),
+        node("BallStats", rect((0, -56), (w - 10, 34)), [], [
+            stat_badge("Power", "TextPowerStats", "IconForce", -42),
+            stat_badge("Resistance", "TextResistanceStats", "IconResistance", 0),
+            stat_badge("Coin", "TextCoinStats", "IconCoinUpgrade", 42)]),
+        icon("IconCheck", "IconCheck", (-w / 2 + 22, h / 2 - 22), (34, 34), active=False)])
+
+
+def skin_lock_tile():
+    """One skin not owned yet (template Prefabs/UI/IconBallSkinLock)."""
+    w, h = SKIN_CELL
+    return node("IconBallSkinLock", rect((0, 0), (w, h)), [sliced("ButtonGrey", [0.85, 0.87, 0.92, 1], 0.4)], [
+        node("Ball", rect((0, 10), (96, 96)), [sprite("Circle", [0.62, 0.66, 0.74, 1])]),
+        icon("IconLock", "IconLock", (0, 10), (56, 56), color=[1, 1, 1, 0.95]),
+        label("TextLocked", "?", (0, -56), (60, 30), 24, [1, 1, 1, 0.85], look=ON_GREY)])
+
+
+def theme_progress(y):
+    return node("ProgressBar", rect((60, y), (250, 40)), [], [
+        node("ProgressBarBase", rect((-20, 0), (200, 22)), [sliced("BarBack", WHITE, 0.4)], [
+            node("ProgressBar", rect((0, 0), (200, 22)), [
+                image(GREEN_BAR, sprite=UI + "BarFill", type="Filled", fillMethod="Horizontal", fillOrigin=0)])]),
+        label("TextPercentage", "0%", (106, 0), (70, 30), 20, INK)])
+
+
+def theme_tile():
+    """One selectable theme (template Prefabs/UI/StageSkin)."""
+    w, h = THEME_CELL
+    return node("StageSkin", rect((0, 0), (w, h)), [sliced("ButtonWhite", WHITE, 0.45, True),
+                                                    {"type": "Button", "fields": {}}], [
+        node("SkinSelected", stretch(), [sliced("ButtonGreen", WHITE, 0.45)], [
+            node("Inner", rect((0, 3), (w - 16, h - 20)), [sliced("ButtonWhite", [0.90, 1.0, 0.90, 1], 0.4)])],
+             active=False),
+        node("SkinUnselected", stretch(), [], [], active=False),
+        node("IconStageSkin", rect((-w / 2 + 80, 4), (128, 128)), [sprite("StageSkin/IconStageFlat01")]),
+        node("PanelTitle", rect((60, 52), (280, 50)), [sliced("ButtonBlue", WHITE, 0.35)], [
+            label("TextTitle", "", (0, 3), (260, 40), 28, look=ON_BUTTON)]),
+        label("TextUnlockInfo", "", (60, -6), (280, 48), 20, INK_SOFT),
+        theme_progress(-56),
+        icon("IconCheck", "IconCheck", (w / 2 - 30, h / 2 - 30), (40, 40), active=False)])
+
+
+def theme_lock_tile():
+    """One theme not selectable yet (template Prefabs/UI/StageSkinLock)."""
+    w, h = THEME_CELL
+    return node("StageSkinLock", rect((0, 0), (w, h)), [sliced("ButtonGrey", [0.85, 0.87, 0.92, 1], 0.45)], [
+        node("IconBack", rect((-w / 2 + 80, 4), (128, 128)), [sprite("Circle", [0.62, 0.66, 0.74, 1])]),
+        icon("IconLock", "IconLock", (-w / 2 + 80, 4), (70, 70)),
+        label("TextUnlockInfo", "", (60, 30), (280, 70), 24, INK),
+        theme_progress(-50)])
+
+
 def later_windows():
     # The skin, theme, reward, login-bonus, review and age windows: their roots
     # and the texts bound now; their lists and buttons join with their screens.
@@ -549,6 +660,7 @@ def later_windows():
                 label("TextStageSkins", "Stage themes", (0, 403), (360, 62), 36, look=ON_BUTTON),
                 node("SkinUnlocked", rect((0, 320), (200, 44)), [sliced("ButtonWhite", HINT_BLUE, 0.4)], [
                     label("TextUnlockNumber", "0/0", size=(190, 40), font=26, color=INK)]),
+                theme_scroll_view(),
                 close_button("GameController.HideThemeLayer", (224, 380))])],
              active=False),
         node("UISkinScreen", stretch(), [image(DIM, True)], [
@@ -557,6 +669,7 @@ def later_windows():
                 label("TextBallSkins", "Ball skins", (0, 403), (360, 62), 36, look=ON_BUTTON),
                 node("SkinUnlocked", rect((0, 320), (200, 44)), [sliced("ButtonWhite", HINT_BLUE, 0.4)], [
                     label("TextUnlockNumber", "0/0", size=(190, 40), font=26, color=INK)]),
+                skin_scroll_view(),
                 label("TextUnlockNext", "Unlock next", (0, -210), (460, 40), 24, INK),
                 label("TextGetNow", "Get now", (110, -262), (200, 36), 22, INK_SOFT),
                 button("ButtonUnlock", "GameController.BuyNewSkin", "green", (-110, -318), (200, 86), [
@@ -567,7 +680,8 @@ def later_windows():
                 button("ButtonADReward", "GameController.ShowAdForFreeBall", "orange", (110, -318), (200, 86), [
                     icon("AdIcon", "IconVideo", (0, 4), (56, 56)),
                     label("TextAd", "", size=(10, 10), active=False)]),
-                close_button("GameController.HideSkinLayer", (224, 380))])],
+                close_button("GameController.HideSkinLayer", (224, 380))]),
+            skin_tutorial_window()],
              active=False),
         node("UIWelcomeRewardScreen", stretch(), [image(DIM, True)], [
             # The controller gives the card ("Panel") a height of 810 with the
@@ -619,7 +733,8 @@ def later_windows():
             label("TextGameName", "", (0, 120), (420, 60), 44, WHITE, look=TITLE),
             label("TextMessage", "", (0, 34), (400, 100), 24, INK),
             node("ButtonChecker", rect((-160, -60), (56, 56)), [sliced("ButtonWhite", HINT_BLUE, 0.35, True),
-                                                                 {"type": "Button", "fields": {}}], [
+                                                                 {"type": "Button", "fields": {
+                                                                     "onClick": "UIController.SwapAgeConfirmSetting"}}], [
                 icon("Checker", "IconCheck", (2, 4), (50, 50), active=False)]),
             label("TextConfirm", "", (40, -60), (320, 56), 24, INK, "MiddleLeft"),
             button("ButtonPlay", "GameController.AgeConfirmPlay", "green", (0, -160), (260, 88), [
@@ -677,7 +792,9 @@ def division_line():
 
 def main():
     os.makedirs(OUT, exist_ok=True)
-    for name, tree in (("GameUI", game_ui()), ("UIDivisionLine", division_line())):
+    for name, tree in (("GameUI", game_ui()), ("UIDivisionLine", division_line()), ("IconBallSkin", skin_tile()),
+                       ("IconBallSkinLock", skin_lock_tile()), ("StageSkin", theme_tile()),
+                       ("StageSkinLock", theme_lock_tile())):
         with open(os.path.join(OUT, name + ".json"), "w", encoding="utf-8") as f:
             json.dump(tree, f, indent=1, ensure_ascii=False)
             f.write("\n")

@@ -620,6 +620,7 @@ void GameController::ShowCompleteScreenAfterTime(float wait) {
                                        RewardVideoAvailable(), stageController->IsSpecialBonusStage());
       uiController->ShowDoubleSizeButton(false);
     }
+    OfferReviewAfterClear();
   });
 }
 

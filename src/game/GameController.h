@@ -103,6 +103,21 @@ class GameController : public GameBaseWithAdAndDebug {
   // --- ball-skin and theme screens, tutorials and dialogs
   // (GameControllerScreens.cpp); registers their button handlers.
   void RegisterScreenHandlers();
+  void ShowSkinsLayer();
+  void ShowThemeLayer();
+  void ShowOptionsLayer();
+  // The skin screen's priced unlock: pays the new-skin price from
+  // currentCoins, then grants the next skin (BuyNewSkin); nothing without
+  // enough coins or with every skin owned.
+  void BuyNewSkinWithCoins();
+  void HideReviewScreen();
+  void GoToPlayStore();
+  // The age window's play button: accepted only with the box ticked.
+  void AgeConfirmPlay();
+  // After the clear screen: the review window when the rule allows it.
+  void OfferReviewAfterClear();
+  // The "Ball Skin Open" bucket of a 0-based stage index.
+  static std::string SkinScreenStageBucket(int stageIndex);
 
   // The frame's clear and loss checks (also reached by the frame step).
   void ProcessStageClear();

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <sstream>
+#include <tuple>
 
 #include "analytics/AnalyticsService.h"
 #include "arena/CharacterController.h"
@@ -18,6 +20,13 @@
 #include "platform/automation/GameState.h"
 #include "platform/Log.h"
 #include "platform/Math.h"
+#include "platform/Object.h"
+#include "platform/Resources.h"
+#include "platform/WallClock.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/GridLayoutGroup.h"
+#include "platform/ui/ScrollRect.h"
+#include "platform/ui/Tween.h"
 #include "platform/Scene.h"
 #include "platform/Time.h"
 #include "platform/Transform.h"
@@ -244,9 +253,14 @@ void UIController::Awake() {
       {"UIController.AcceptLoginBonus", [this] { ForwardOrClose("GameController.AcceptLoginBonus", UILoginBonusScreen); }},
       {"UIController.AcceptWelcomeReward", [this] { ForwardOrClose("GameController.AcceptWelcomeReward", UIWelcomeRewardScreen); }},
       {"UIController.ShowCoinTab", [this] { if (upgradeTabController) upgradeTabController->ShowCoinTab(); }},
+      {"UIController.HideSkinTutorialInternal", [this] { HideSkinTutorialInternal(); }},
+      {"UIController.SwapAgeConfirmSetting", [this] { SwapAgeConfirmSetting(); }},
+      {"UIController.ShowAgeConfirmationScreen", [this] { ShowAgeConfirmationScreen(); }},
   };
   for (const auto& [name, fn] : handlers) handlerTokens_.push_back(platform::Handlers::Add(name, fn));
   stateToken_ = platform::GameState::Add("screen", [this] { return nlohmann::json(ScreenName(CurrentScreen())); });
+  BindListControllers();
+  if (showAgeConfirmationAtStart) ShowAgeConfirmationScreen();
 }
 
 void UIController::ForwardOrClose(const std::string& handler, GameObject* window) {
@@ -266,7 +280,19 @@ void UIController::OnDestroy() {
   list.erase(std::remove(list.begin(), list.end(), this), list.end());
 }
 
-void UIController::Update() { StepGaugeAnimations(platform::Time::FixedDeltaTime()); }
+void UIController::Update() {
+  StepGaugeAnimations(platform::Time::FixedDeltaTime());
+  if (IsShowing(UISkinScreen) && skinController_) {
+    DrawSkinTiles();
+    SyncScroll(Child(UISkinScreenRoot, "BallSkinScrollView"), skinController_->scrollPosition,
+               skinController_->scrollVelocity);
+  }
+  if (IsShowing(UIThemeScreen) && themeController_) {
+    DrawThemeTiles();
+    SyncScroll(Child(UIThemeScreenRoot, "StageSkinScrollView"), themeController_->scrollPosition,
+               themeController_->scrollVelocity);
+  }
+}
 
 void UIController::SetUpdatesController(UpdatesController* updates, WelcomeReward* welcome,
                                         LoginBonusController* loginBonus) {
@@ -277,8 +303,8 @@ void UIController::SetUpdatesController(UpdatesController* updates, WelcomeRewar
 }
 
 void UIController::CloseSkinAndTheme() {
-  SetActive(UIThemeScreen, false);
-  SetActive(UISkinScreen, false);
+  HideThemeScreen();
+  HideSkinScreen();
 }
 
 // --- home screen
@@ -305,6 +331,11 @@ void UIController::ShowHomeScreen(StageController& stageController, int playerCo
     if (GameObject* c = caption.Get()) c->SetActive(true);
   });
   ShowPowerUpButtons(n);
+  if (CanShowSkinTutorial(stageController)) {
+    ShowSkinTutorial();
+  } else {
+    HideSkinTutorial();
+  }
   HideHomePlayButtonDoubleCoin();
   ShowHomeBonusButtons(stageController, playerCoins, deadInStageCount, isBonusStage, canShowAd,
                        isSpecialBonusStageUsed);
@@ -474,6 +505,12 @@ void UIController::DrawUpdates(int currentCoins, const Skin& currentSkin) {
     SetTextMesh(skinPrice, "", Utils::GetTextWithDecimal(updatesController->GetNeccessaryCoinsForNewSkin(), 2));
   }
   UpdatePowerUpButtons(static_cast<float>(currentCoins));
+  UpdateBuySkinButton(static_cast<float>(currentCoins));
+  // With every skin owned the unlock button keeps its "-" whatever redraws it.
+  if (skinController_ && skinController_->IsInitialized() && !skinController_->CanBuyNewSkin())
+    SkinCheckMax(*skinController_);
+  // A skin change redraws the prices: the grid follows at once.
+  if (IsShowing(UISkinScreen)) DrawSkinTiles();
 }
 
 void UIController::UpdatePowerUpButtons(float currentCoins) {
@@ -817,22 +854,248 @@ void UIController::SetSound(bool enabled, bool saveToo) {
   if (gameSettingService) gameSettingService->EnableMusic(enabled, saveToo);
 }
 
-// --- the next milestone's screens: roots and numbers only
+// --- skin and theme screens
+
+void UIController::BindListControllers() {
+  // The skin and theme controllers sit on this object; they keep their lists
+  // as data and this controller draws them.
+  if (!skinController_) skinController_ = gameObject()->GetComponent<SkinController>();
+  if (!themeController_) themeController_ = gameObject()->GetComponent<ThemeController>();
+  if (skinController_ && !skinController_->uiSkinScreen && UISkinScreen) {
+    skinController_->uiSkinScreen = UISkinScreen;
+    skinController_->uiSkinScreenRoot = UISkinScreenRoot;
+    skinController_->scrollRect = Child(UISkinScreenRoot, "BallSkinScrollView");
+  }
+  if (themeController_ && !themeController_->uiThemeScreen && UIThemeScreen) {
+    themeController_->uiThemeScreen = UIThemeScreen;
+    themeController_->uiThemeScreenRoot = UIThemeScreenRoot;
+    themeController_->scrollRect = Child(UIThemeScreenRoot, "StageSkinScrollView");
+  }
+}
 
 void UIController::SetSkinNumber(SkinController& skinController) {
-  int owned = 0;
-  for (const Skin& s : skinController.skinList) owned += s.buyed ? 1 : 0;
   SetTextMesh(Child(UISkinScreenRoot, "SkinUnlocked/TextUnlockNumber"), "",
-              Whole(owned) + "/" + Whole(static_cast<int>(skinController.skinList.size())));
+              Whole(skinController.buyedSkinCount) + "/" + Whole(skinController.totalSkinCount));
 }
+
 void UIController::SetThemeNumber(int unlocked, int total) {
   SetTextMesh(Child(UIThemeScreenRoot, "SkinUnlocked/TextUnlockNumber"), "", Whole(unlocked) + "/" + Whole(total));
 }
-void UIController::SkinCheckMax(SkinController& /*skinController*/) {}
-void UIController::ShowSkinScreen(StageController& /*stageController*/) { SetActive(UISkinScreen, true); }
-void UIController::HideSkinScreen() { SetActive(UISkinScreen, false); }
-void UIController::ShowThemeScreen() { SetActive(UIThemeScreen, true); }
+
+void UIController::SkinCheckMax(SkinController& skinController) {
+  GameObject* unlock = Child(UISkinScreenRoot, "ButtonUnlock");
+  GameObject* video = Child(UISkinScreenRoot, "ButtonADReward");
+  auto* videoButton = video ? video->GetComponent<platform::ui::Button>() : nullptr;
+  if (!skinController.CanBuyNewSkin()) {
+    if (auto* b = unlock ? unlock->GetComponent<UpgradeButton>() : nullptr) b->SetInsufficientCoins(true);
+    SetTextMesh(unlock, "TextCoinNeed", "-");
+    if (videoButton) videoButton->SetInteractable(false);
+  } else if (videoButton) {
+    videoButton->SetInteractable(true);
+  }
+  if (IsShowing(UISkinScreen)) DrawSkinTiles();
+}
+
+void UIController::UpdateBuySkinButton(float currentCoins) {
+  if (!updatesController) return;
+  GameObject* unlock = Child(UISkinScreenRoot, "ButtonUnlock");
+  if (auto* b = unlock ? unlock->GetComponent<UpgradeButton>() : nullptr)
+    b->SetInsufficientCoins(currentCoins < updatesController->GetNeccessaryCoinsForNewSkin());
+}
+
+void UIController::ShowSkinScreen(StageController& stageController) {
+  BindListControllers();
+  if (!skinController_) {
+    platform::Log::Error("[Torvelle] UI: the skin screen has no skin controller");
+    SetActive(UISkinScreen, true);
+    return;
+  }
+  SetSkinNumber(*skinController_);  // skins may have been granted without a counter update
+  SkinCheckMax(*skinController_);
+  skinController_->ReDrawSkinList();
+  SetActive(UISkinScreen, true);
+  DrawSkinTiles();
+  if (CanShowSkinTutorial(stageController)) {
+    HideSkinTutorial();
+    ShowSkinTutorialInternal();
+  }
+}
+
+void UIController::HideSkinScreen() {
+  SetActive(UISkinTutorialInternal, false);
+  SetActive(UISkinScreen, false);
+}
+
+void UIController::ShowThemeScreen() {
+  BindListControllers();
+  if (themeController_) themeController_->ReDrawThemeList();
+  SetActive(UIThemeScreen, true);
+  DrawThemeTiles();
+}
+
 void UIController::HideThemeScreen() { SetActive(UIThemeScreen, false); }
+
+bool UIController::CanShowSkinTutorial(StageController& stageController) const {
+  return !RorOdoz::Settings::Load("SkinTutorialShowed", false) && stageController.CurrentStage() + 1 >= 13;
+}
+
+void UIController::ShowSkinTutorial() { SetActive(UISkinTutorial, true); }
+void UIController::HideSkinTutorial() { SetActive(UISkinTutorial, false); }
+
+void UIController::ShowSkinTutorialInternal() {
+  SetTextMeshTranslation(UISkinTutorialInternal, "Root/TextTitle", "BallSkinsTutorialTitle");
+  SetTextMeshTranslation(UISkinTutorialInternal, "Root/TextMessage", "BallSkinsTutorialMessage");
+  SetTextMeshTranslation(UISkinTutorialInternal, "Root/ButtonOK/TextOK", "BallSkinsTutorialOk");
+  SetActive(UISkinTutorialInternal, true);
+  RorOdoz::Settings::Save("SkinTutorialShowed", true);
+}
+
+void UIController::HideSkinTutorialInternal() { SetActive(UISkinTutorialInternal, false); }
+
+namespace {
+
+// Takes the tiles of a list out of the layout at once and removes them at the
+// end of the frame (a press on one of them may still be under way).
+void ClearTiles(GameObject* content) {
+  auto* t = content->transform();
+  for (int i = t->ChildCount() - 1; i >= 0; --i) {
+    GameObject* tile = t->GetChild(i)->gameObject();
+    if (tile->IsDestroyed()) continue;
+    tile->SetActive(false);
+    tile->SetName("(removed)");
+    platform::Object::Destroy(tile);
+  }
+}
+
+// A tile is named after its skin or theme ("/" would read as a path).
+std::string TileName(std::string name) {
+  std::replace(name.begin(), name.end(), '/', '_');
+  return name;
+}
+
+void SetContentHeight(GameObject* content, float height) {
+  if (auto* rt = Rect(content)) rt->sizeDelta.y = height;
+}
+
+// New tiles take their cells at once, not at the grid's next frame step.
+void LayOut(GameObject* content) {
+  if (auto* grid = content->GetComponent<platform::ui::GridLayoutGroup>()) grid->Apply();
+}
+
+void BindClick(GameObject* tile, const std::string& handler, const std::string& argument) {
+  if (auto* b = tile->GetComponent<platform::ui::Button>()) b->onClick = platform::HandlerRef{handler, argument};
+}
+
+void SetSpriteAt(GameObject* parent, const std::string& path, const std::string& key) {
+  if (auto* img = Child(parent, path) ? Child(parent, path)->GetComponent<Image>() : nullptr) img->SetSprite(key);
+}
+
+void SetProgress(GameObject* tile, int percent) {
+  if (auto* img = Child(tile, "ProgressBar/ProgressBarBase/ProgressBar")
+                      ? Child(tile, "ProgressBar/ProgressBarBase/ProgressBar")->GetComponent<Image>()
+                      : nullptr)
+    img->fillAmount = platform::Mathf::Clamp01(static_cast<float>(percent) / 100.0f);
+  if (auto* text = Child(tile, "ProgressBar/TextPercentage")
+                       ? Child(tile, "ProgressBar/TextPercentage")->GetComponent<Text>()
+                       : nullptr)
+    text->SetText(Whole(percent) + "%");
+}
+
+void SetLabel(GameObject* parent, const std::string& path, const std::string& value) {
+  GameObject* obj = Child(parent, path);
+  if (auto* text = obj ? obj->GetComponent<Text>() : nullptr) text->SetText(value);
+}
+
+}  // namespace
+
+void UIController::DrawSkinTiles() {
+  if (!skinController_) return;
+  GameObject* content = Child(UISkinScreenRoot, "BallSkinScrollView/Viewport/Content");
+  if (!content) return;
+  std::string drawn;
+  for (const SkinTile& tile : skinController_->skinTiles) {
+    drawn += tile.skinFile + (tile.owned ? "+" : "-") + (tile.selected ? "*" : "") + (tile.showUnlockEffect ? "!" : "") +
+             "|";
+  }
+  if (drawn == skinTilesDrawn_) return;
+  skinTilesDrawn_ = drawn;
+  ClearTiles(content);
+  SetContentHeight(content, skinController_->skinContentHeight);
+  for (const SkinTile& tile : skinController_->skinTiles) {
+    GameObject* obj =
+        platform::Object::Instantiate(tile.owned ? "Prefabs/UI/IconBallSkin" : "Prefabs/UI/IconBallSkinLock",
+                                      content->transform());
+    if (!obj) continue;
+    obj->SetName(TileName(tile.skinFile));
+    if (!tile.owned) continue;
+    SetSpriteAt(obj, "IconBall", tile.icon);
+    SetChildActive(obj, "SkinSelected", tile.selected);
+    SetChildActive(obj, "SkinUnselected", !tile.selected);
+    SetChildActive(obj, "IconCheck", tile.selected);
+    const std::tuple<const char*, const char*, const std::string*> stats[] = {
+        {"BallStats/Power", "TextPowerStats", &tile.powerText},
+        {"BallStats/Resistance", "TextResistanceStats", &tile.resistanceText},
+        {"BallStats/Coin", "TextCoinStats", &tile.coinText},
+    };
+    for (const auto& [badge, label, value] : stats) {
+      SetChildActive(obj, badge, !value->empty());
+      if (!value->empty()) SetLabel(Child(obj, badge), label, *value);
+    }
+    BindClick(obj, "GameController.ChangeSkin", tile.skinFile);
+    if (tile.showUnlockEffect) {
+      // The new skin pops in (the grid's unlock effect).
+      platform::ui::Tween::Scale(obj->transform(), {0.4f, 0.4f, 1}, {1, 1, 1}, 0.45f,
+                                 {platform::ui::Ease::OutBack});
+    }
+  }
+  LayOut(content);
+}
+
+void UIController::DrawThemeTiles() {
+  if (!themeController_) return;
+  GameObject* content = Child(UIThemeScreenRoot, "StageSkinScrollView/Viewport/Content");
+  if (!content) return;
+  std::string drawn;
+  for (const ThemeTile& tile : themeController_->themeTiles) {
+    drawn += tile.name + (tile.selectable ? "+" : "-") + (tile.selected ? "*" : "") + tile.title + "/" + tile.message +
+             "/" + Whole(tile.progress) + "|";
+  }
+  if (drawn == themeTilesDrawn_) return;
+  themeTilesDrawn_ = drawn;
+  ClearTiles(content);
+  SetContentHeight(content, themeController_->themeContentHeight);
+  for (const ThemeTile& tile : themeController_->themeTiles) {
+    GameObject* obj = platform::Object::Instantiate(
+        tile.selectable ? "Prefabs/UI/StageSkin" : "Prefabs/UI/StageSkinLock", content->transform());
+    if (!obj) continue;
+    obj->SetName(tile.name);
+    SetLabel(obj, "TextUnlockInfo", tile.message);
+    SetProgress(obj, tile.progress);
+    if (!tile.selectable) continue;
+    SetLabel(obj, "PanelTitle/TextTitle", tile.title);
+    SetSpriteAt(obj, "IconStageSkin", "Textures/UI/StageSkin/" + tile.icon);
+    SetChildActive(obj, "SkinSelected", tile.selected);
+    SetChildActive(obj, "SkinUnselected", false);
+    SetChildActive(obj, "IconCheck", tile.selected);
+    BindClick(obj, "GameController.ChangeTheme", tile.name);
+  }
+  LayOut(content);
+}
+
+void UIController::SyncScroll(GameObject* scrollView, float& position, float& velocity) {
+  auto* scroll = scrollView ? scrollView->GetComponent<platform::ui::ScrollRect>() : nullptr;
+  if (!scroll) return;
+  if (scroll->Dragging() || scroll->Velocity().y != 0) {
+    // The player moves the list: the controller's automatic scroll stops there.
+    position = scroll->VerticalNormalizedPosition();
+    velocity = scroll->Dragging() && scroll->Velocity().y == 0 ? 1.0f : scroll->Velocity().y;
+    return;
+  }
+  velocity = 0;
+  if (std::fabs(scroll->VerticalNormalizedPosition() - position) > 1e-4f)
+    scroll->SetVerticalNormalizedPosition(platform::Mathf::Clamp01(position));
+}
+
 void UIController::ShowNotificationBallSkin(bool show) {
   SetChildActive(UIHomeScreen, "UISkinAndOption/ButtonSkin/NotificationShiny", show);
 }
@@ -858,7 +1121,96 @@ void UIController::ShowCollectRewardScreen(int /*stageCoins*/, int /*doubledCoin
   SetActive(UICollectRewardWindow, true);
 }
 void UIController::HideCollectRewardScreen() { SetActive(UICollectRewardWindow, false); }
-void UIController::ShowReviewScreen() { SetActive(UIReviewWindow, true); }
+// --- review window
+
+void UIController::ShowReviewScreen() {
+  const std::string os = platform::Device::Platform();
+  if (os == "Android") {
+    SetActive(UIReviewWindow, true);
+  } else if (os == "IPhonePlayer") {
+    ReviewScreenHelper::GoToAppStore();
+  } else {
+    platform::Log::Info("[Torvelle]: Show Review Screen: no review window on " + os);
+  }
+}
+
 void UIController::HideReviewScreen() { SetActive(UIReviewWindow, false); }
+
+bool ReviewScreenHelper::CanShowReviewScreen(const std::string& currentStage) {
+  if (currentStage != "Bonus") return false;
+  const int count = RorOdoz::Settings::Load("ReviewShowedCount", 0);
+  const bool showed = RorOdoz::Settings::Load("ReviewShowed", false);
+  const int64_t last = RorOdoz::Settings::Load("ReviewLastTimeShowed", static_cast<int64_t>(0));
+  // At most once a calendar day: the stored moment's date is taken as is.
+  if (!(platform::WallClock::TodayLocal() > platform::WallClock::DateOfUnixUtc(last))) return false;
+  if (showed) {
+    platform::Log::Info("[Torvelle]: Show Review Screen: No show. Already showed!");
+    return false;
+  }
+  if (count < ReviewScreenMaxTimesShow) {
+    RorOdoz::Settings::Save("ReviewShowedCount", count + 1);
+    RorOdoz::Settings::Save("ReviewLastTimeShowed", platform::WallClock::NowUnixSeconds());
+    return true;
+  }
+  platform::Log::Info("[Torvelle]: Show Review Screen: No show. Showed over " + std::to_string(ReviewScreenMaxTimesShow) +
+                      " times!");
+  return false;
+}
+
+void ReviewScreenHelper::SetAsShowed() { RorOdoz::Settings::Save("ReviewShowed", true); }
+
+void ReviewScreenHelper::GoToAppStore() { SetAsShowed(); }
+
+std::string ReviewScreenHelper::PlayStoreAddress() {
+  const std::optional<std::string> text = platform::Resources::LoadText("Config/Store");
+  if (text) {
+    const nlohmann::json doc = nlohmann::json::parse(*text, nullptr, false);
+    if (doc.is_object() && doc.contains("playStoreAddress") && doc["playStoreAddress"].is_string())
+      return doc["playStoreAddress"].get<std::string>();
+  }
+  platform::Log::Error("[Torvelle]: Review: no store page address in Config/Store");
+  return {};
+}
+
+void ReviewScreenHelper::GoToPlayStore() {
+  SetAsShowed();
+  const std::string os = platform::Device::Platform();
+  if (os != "Android") {
+    platform::Log::Info("[Torvelle]: Review: no store to open on " + os);
+    return;
+  }
+  const std::string address = PlayStoreAddress();
+  if (!address.empty()) platform::Log::Info("[Torvelle]: Review: opening the store page");
+}
+
+// --- age confirmation
+
+void UIController::ShowAgeConfirmationScreen() {
+  if (RorOdoz::Settings::Load("AgeConfirmChecked", false)) return;
+  SetActive(UIAgeConfirmWindow, true);
+  SetAgeConfirmButtonStatus(false);
+}
+
+void UIController::HideAgeConfirmationScreen() {
+  RorOdoz::Settings::Save("AgeConfirmChecked", true);
+  SetActive(UIAgeConfirmWindow, false);
+}
+
+void UIController::SetAgeConfirmButtonStatus(bool check) {
+  GameObject* play = Child(UIAgeConfirmRoot, "ButtonPlay");
+  if (auto* b = play ? play->GetComponent<platform::ui::Button>() : nullptr) b->SetInteractable(check);
+  // Not ticked: the play button is shown pressed.
+  if (play) play->transform()->SetLocalScale(check ? platform::Vector3{1, 1, 1} : platform::Vector3{0.92f, 0.92f, 1});
+  SetChildActive(UIAgeConfirmRoot, "ButtonChecker/Checker", check);
+}
+
+bool UIController::AgeConfirmTicked() const {
+  GameObject* play = Child(UIAgeConfirmRoot, "ButtonPlay");
+  auto* b = play ? play->GetComponent<platform::ui::Button>() : nullptr;
+  return b && b->interactable;
+}
+
+void UIController::SwapAgeConfirmSetting() { SetAgeConfirmButtonStatus(!AgeConfirmTicked()); }
+
 
 }  // namespace Torvelle

@@ -91,6 +91,25 @@ class CountDownHelper : public platform::Component {
   float startCountTime = 0;
 };
 
+// The rate-the-game rule: it keeps no state besides the settings keys
+// "ReviewShowed", "ReviewShowedCount" and "ReviewLastTimeShowed".
+class ReviewScreenHelper {
+ public:
+  static constexpr int ReviewScreenMaxTimesShow = 3;
+  // The window may be offered now: only after a coin bonus stage ("Bonus"),
+  // at most once a calendar day, at most 3 times, never once accepted.
+  // A true answer counts the showing and stores the time.
+  static bool CanShowReviewScreen(const std::string& currentStage);
+  // The player accepted: remembered, then the store page opens where the
+  // platform has one (its address is the setting "playStoreAddress" of
+  // Config/Store); elsewhere the attempt is only logged.
+  static void GoToPlayStore();
+  static void GoToAppStore();
+  static void SetAsShowed();
+  // The store page address from Config/Store (empty, logged, when missing).
+  static std::string PlayStoreAddress();
+};
+
 class UIController : public UIControllerBase {
  public:
   // Registers UIController, UpgradeTabController, UpgradeButton,
@@ -194,6 +213,27 @@ class UIController : public UIControllerBase {
   void ShowReviewScreen();
   void HideReviewScreen();
 
+  // --- skin and theme screens: the unlock button, the tutorial, the lists
+  void UpdateBuySkinButton(float currentCoins);
+  bool CanShowSkinTutorial(StageController& stageController) const;
+  void ShowSkinTutorial();
+  void HideSkinTutorial();
+  void ShowSkinTutorialInternal();
+  void HideSkinTutorialInternal();
+  // Builds the skin grid's and the theme list's tiles from the controllers'
+  // tile data when it changed (also every frame while a screen is shown).
+  void DrawSkinTiles();
+  void DrawThemeTiles();
+  SkinController* GetSkinController() const { return skinController_; }
+  ThemeController* GetThemeController() const { return themeController_; }
+
+  // --- age confirmation
+  void ShowAgeConfirmationScreen();
+  void HideAgeConfirmationScreen();
+  void SwapAgeConfirmSetting();
+  void SetAgeConfirmButtonStatus(bool check);
+  bool AgeConfirmTicked() const;
+
   // State for tests and the automation state.
   int ShownDeadLayout() const;  // 0 none, 1 retry, 2 countdown, 3 power-up tutorial
   CountDownHelper* GetCountDown() const;
@@ -201,6 +241,12 @@ class UIController : public UIControllerBase {
  private:
   void StepGaugeAnimations(float dt);
   void CloseSkinAndTheme();
+  void BindListControllers();
+  void SyncScroll(platform::GameObject* scrollView, float& position, float& velocity);
+  std::string skinTilesDrawn_;
+  std::string themeTilesDrawn_;
+  SkinController* skinController_ = nullptr;
+  ThemeController* themeController_ = nullptr;
   void ForwardOrClose(const std::string& handler, platform::GameObject* window);
   std::vector<int> handlerTokens_;
   int stateToken_ = -1;

@@ -54,7 +54,10 @@ UIControllerBase::UIControllerBase() : translationService(&RorOdoz::TranslationS
   debugMode = 1;
 }
 
-void UIControllerBase::ReadFields(platform::FieldReader& f) { f.Read("uiRoot", uiRootName_); }
+void UIControllerBase::ReadFields(platform::FieldReader& f) {
+  f.Read("uiRoot", uiRootName_);
+  f.Read("showAgeConfirmationAtStart", showAgeConfirmationAtStart);
+}
 
 GameObject* UIControllerBase::FindPath(GameObject* parent, const std::string& path) {
   if (parent) {
@@ -195,6 +198,7 @@ void UIControllerBase::BindReferences() {
   UIHomeButtonLifeSaver = Bind(UIHomeScreen, "UIButtonLifeSaver");
   UIHomeButtonBonusStage = Bind(UIHomeScreen, "UIButtonBonusStage");
   UISkinTutorial = Bind(UIHomeScreen, "TutorialSkin");
+  UISkinTutorialInternal = Bind(UISkinScreen, "SkinTutorialWindow");
   UIOptionListAnimator = Bind(UIHomeScreen, "UISkinAndOption/UIOptionList");
   const std::string vib = "UISkinAndOption/UIOptionList/ButtonVibrationSet/";
   UIButtonVibrationImageOn = Bind(UIHomeScreen, vib + "ButtonVibrationOn");
@@ -389,6 +393,10 @@ void UIControllerBase::UpdateTranslationsText() {
       {UISkinScreenRoot, "TextBallSkins", "BallSkinsTitle"},
       {UISkinScreenRoot, "TextUnlockNext", "BallSkinsUnlock"},
       {UIThemeScreenRoot, "TextStageSkins", "ThemeSkinsTitle"},
+      {UIHomeScreen, "UISkinAndOption/ButtonTheme/TextTheme", "OptionsTheme"},
+      {UISkinTutorialInternal, "Root/TextTitle", "BallSkinsTutorialTitle"},
+      {UISkinTutorialInternal, "Root/TextMessage", "BallSkinsTutorialMessage"},
+      {UISkinTutorialInternal, "Root/ButtonOK/TextOK", "BallSkinsTutorialOk"},
       {UILoginBonusScreenRoot, "TextTitle", "LoginBonusTitle"},
       {UILoginBonusScreenRoot, "ButtonOK/TextOK", "LoginBonusOk"},
       {UILoginBonusScreenRoot, "Rewards/RewardDay5/PanelNewTheme/TextNewTheme", "LoginBonusNewTheme"},

@@ -169,6 +169,8 @@ class UIControllerBase : public platform::Component, public RorOdoz::TranslatedT
   platform::GameObject* UIHomeButtonLifeSaver = nullptr;
   platform::GameObject* UIHomeButtonBonusStage = nullptr;
   platform::GameObject* UISkinTutorial = nullptr;
+  // The skin tutorial window over the skin screen ("SkinTutorialWindow").
+  platform::GameObject* UISkinTutorialInternal = nullptr;
   platform::GameObject* UIOptionListAnimator = nullptr;
   platform::GameObject* UIButtonVibrationImageOn = nullptr;
   platform::GameObject* UIButtonVibrationImageOff = nullptr;
@@ -226,6 +228,9 @@ class UIControllerBase : public platform::Component, public RorOdoz::TranslatedT
   bool canShowOptions = true;
   int debugMode = 1;
   int powerUpADLastStageShowed = 0;
+  // Scene field "showAgeConfirmationAtStart": offer the age confirmation
+  // when the interface starts (until it was accepted once).
+  bool showAgeConfirmationAtStart = false;
 
  protected:
   // Binds every root and path; a missing one is logged once as an error.
