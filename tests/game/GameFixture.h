@@ -25,6 +25,7 @@
 #include "platform/SceneLoader.h"
 #include "platform/Time.h"
 #include "platform/physics/PhysicsWorld.h"
+#include "platform/ui/UiSystem.h"
 #include "progression/UpdatesController.h"
 
 namespace GameTest {
@@ -81,6 +82,18 @@ class Fixture : public testing::Test {
     for (int i = 0; i < n; ++i) Frame();
   }
   void Seconds(float s) { Frames(static_cast<int>(s / platform::Time::DefaultFixedDeltaTime) + 1); }
+
+  // Presses and releases at an interface object's centre, as a finger does.
+  void Tap(const std::string& path) {
+    platform::TapTarget t = platform::ui::ResolveTap(path);
+    ASSERT_TRUE(t.ok) << path << ": " << t.error;
+    platform::Input::MousePress(t.x, t.y);
+    Frame();
+    platform::Input::EndFrame();
+    platform::Input::MouseRelease(t.x, t.y);
+    Frame();
+    platform::Input::EndFrame();
+  }
 
   int EnemyCount() const {
     return static_cast<int>(platform::GameObject::FindGameObjectsWithTag("Enemy").size());

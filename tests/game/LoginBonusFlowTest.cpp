@@ -27,15 +27,7 @@ class LoginBonusFlow : public Fixture {
  protected:
   Torvelle::UIController* ui() const { return game->uiController; }
 
-  // Presses and releases at the OK button's centre, as a finger does.
-  void TapOk() {
-    const platform::TapTarget t = platform::ui::ResolveTap(OkButton);
-    ASSERT_TRUE(t.ok) << t.error;
-    platform::Input::MousePress(t.x, t.y);
-    Frame();
-    platform::Input::MouseRelease(t.x, t.y);
-    Frame();
-  }
+  void TapOk() { Tap(OkButton); }
 
   // The "day" of every "Login Bonus" event, in order.
   static std::vector<int64_t> BonusDays() {

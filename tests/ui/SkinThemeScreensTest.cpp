@@ -53,17 +53,6 @@ class SkinThemeScreensTest : public GameTest::Fixture {
     platform::WallClock::UseSystemTimeZone();
   }
 
-  void Tap(const std::string& path) {
-    platform::TapTarget t = platform::ui::ResolveTap(path);
-    ASSERT_TRUE(t.ok) << path << ": " << t.error;
-    platform::Input::MousePress(t.x, t.y);
-    Frame();
-    platform::Input::EndFrame();
-    platform::Input::MouseRelease(t.x, t.y);
-    Frame();
-    platform::Input::EndFrame();
-  }
-
   void BackKey() {
     platform::Input::KeyPress(platform::Key::Escape);
     Frame();

@@ -41,17 +41,6 @@ class UIControllerTest : public GameTest::Fixture {
     return t ? t->GetText() : "<no text>";
   }
 
-  void Tap(const std::string& path) {
-    platform::TapTarget t = platform::ui::ResolveTap(path);
-    ASSERT_TRUE(t.ok) << path << ": " << t.error;
-    platform::Input::MousePress(t.x, t.y);
-    Frame();
-    platform::Input::EndFrame();
-    platform::Input::MouseRelease(t.x, t.y);
-    Frame();
-    platform::Input::EndFrame();
-  }
-
   void CloseAll() {
     for (GameObject* root : {ui->UIHomeScreen, ui->UIPlayScreen, ui->UIDeadScreen, ui->UICompleteScreen,
                              ui->UIThemeScreen, ui->UISkinScreen, ui->UIWelcomeRewardScreen, ui->UILoginBonusScreen,
