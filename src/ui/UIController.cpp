@@ -1117,7 +1117,11 @@ void UIController::HideWelcomeRewardCollectScreen() {
   SetActive(Child(UIWelcomeRewardScreen, "UIComeBackReward"), true);
   SetActive(UIWelcomeRewardScreen, false);
 }
-void UIController::ShowCollectRewardScreen(int /*stageCoins*/, int /*doubledCoins*/) {
+void UIController::ShowCollectRewardScreen(int previousMoney, int earnedMoney) {
+  SetTextMesh(UICollectRewardRoot, "PanelInside/TextCurrentCoin",
+              Utils::GetTextWithDecimal(static_cast<float>(previousMoney), 2));
+  SetTextMesh(UICollectRewardRoot, "PanelInside/TextDoubledCoin",
+              Utils::GetTextWithDecimal(static_cast<float>(earnedMoney), 2));
   SetActive(UICollectRewardWindow, true);
 }
 void UIController::HideCollectRewardScreen() { SetActive(UICollectRewardWindow, false); }

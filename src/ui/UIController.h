@@ -208,7 +208,7 @@ class UIController : public UIControllerBase {
   void HideWelcomeRewardScreen();
   void ShowWelcomeRewardCollectScreen(int reward);
   void HideWelcomeRewardCollectScreen();
-  void ShowCollectRewardScreen(int stageCoins, int doubledCoins);
+  void ShowCollectRewardScreen(int previousMoney, int earnedMoney);
   void HideCollectRewardScreen();
   void ShowReviewScreen();
   void HideReviewScreen();

@@ -13,6 +13,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "arena/Utils.h"
 #include "GameFixture.h"
 #include "core/TranslationService.h"
 #include "game/EngineTarget.h"
@@ -309,6 +310,14 @@ TEST_F(RewardedOffers, DoubledStageRewardIsPaidAndCapped) {
     RunVideo();
     EXPECT_EQ(LastParam("Movie Reward Completed", "type"), "stageClear");
     ASSERT_TRUE(UIControllerBase::IsShowing(ui->UICollectRewardWindow));
+    // The window shows the stage's coins and twice as many, as the counter writes them.
+    for (const auto& [path, coins] : {std::pair<std::string, int>{"PanelInside/TextCurrentCoin", c.stageCoins},
+                                      std::pair<std::string, int>{"PanelInside/TextDoubledCoin", 2 * c.stageCoins}}) {
+      platform::GameObject* label = UIControllerBase::FindPath(ui->UICollectRewardRoot, path);
+      auto* text = label ? label->GetComponent<platform::ui::Text>() : nullptr;
+      ASSERT_NE(text, nullptr) << path;
+      EXPECT_EQ(text->GetText(), Torvelle::Utils::GetTextWithDecimal(static_cast<float>(coins), 2)) << path;
+    }
     ASSERT_TRUE(platform::Handlers::Invoke("GameController.ContinueToNextStageAfterDouble"));
     EXPECT_EQ(game->currentCoins + game->remainSumCoins, before + c.paid);
     Seconds(4.0f);  // the travel to the next stage and its home screen
