@@ -10,8 +10,10 @@ composited back to front; the result is written as 8-bit RGBA PNGs with zlib.
   tools/gen_sprites.py --only PREFIX    write only the sprites whose key starts so
 
 The ball-skin icons read each ball template's material under
-resources/Prefabs/Character/, the stage icons read resources/Data/themes.json
-and the arena templates under resources/Prefabs/Stage/.
+resources/Prefabs/Character/ (its colours, pattern and animal face: the animal
+balls get a portrait with the face the game paints on them), the stage icons
+read resources/Data/themes.json and the arena templates under
+resources/Prefabs/Stage/.
 """
 import argparse
 import glob
@@ -582,9 +584,11 @@ SPOTS = [(0, 0, 1), (0.7, 0.5, 0.5), (-0.7, 0.45, 0.55), (0.1, -0.75, 0.65), (-0
 SPOTS = [(a / math.sqrt(a * a + b * b + c * c), b / math.sqrt(a * a + b * b + c * c),
           c / math.sqrt(a * a + b * b + c * c)) for a, b, c in SPOTS]
 LIGHT = (-0.45, -0.6, 0.66)
+RING_POLE = (0.0, -0.41, 0.912)  # screen axes (y down): the rings' centre sits above the middle
 
 
-def ball(cv, base, pattern=None, pcolor=None, cx=64, cy=62, r=48, rim=None, metallic=False, alpha=1.0):
+def ball(cv, base, pattern=None, pcolor=None, cx=64, cy=62, r=48, rim=None, metallic=False, alpha=1.0,
+         pattern_alpha=1.0):
     tilt = 0.35  # the pattern is turned a little towards the viewer
 
     def color(x, y):
@@ -598,6 +602,10 @@ def ball(cv, base, pattern=None, pcolor=None, cx=64, cy=62, r=48, rim=None, meta
             px = nx
             if pattern == "stripes":
                 on = math.sin(math.asin(clamp(py, -1, 1)) * 5.0) > 0.15
+            elif pattern == "rings":
+                # thin rings round a pole at the top of the face, as the plasma ball wears them
+                q = math.sqrt(max(0.0, 1 - (nx * RING_POLE[0] + ny * RING_POLE[1] + nz * RING_POLE[2]) ** 2))
+                on = abs((q * 5.0) % 1.0 - 0.5) < 0.36 and q < 0.93
             elif pattern == "checker":
                 lon = math.atan2(px, pz)
                 lat = math.asin(clamp(py, -1, 1))
@@ -605,7 +613,7 @@ def ball(cv, base, pattern=None, pcolor=None, cx=64, cy=62, r=48, rim=None, meta
             else:  # spots
                 on = any(px * a + py * b + pz * c > 0.955 for a, b, c in SPOTS)
             if on:
-                c = pcolor
+                c = pcolor if pattern_alpha >= 1 else mix(base, pcolor, pattern_alpha)
         lam = nx * LIGHT[0] + ny * LIGHT[1] + nz * LIGHT[2]
         # flat toon shading: three bands, softened
         k = 0.0 if lam > 0.25 else -0.18 if lam > -0.25 else -0.32
@@ -621,6 +629,176 @@ def ball(cv, base, pattern=None, pcolor=None, cx=64, cy=62, r=48, rim=None, meta
     cv.fill(circle(cx, cy, r), color, bbox=(cx - r - 1, cy - r - 1, cx + r + 1, cy + r + 1))
     cv.fill(ellipse(cx - r * 0.38, cy - r * 0.45, r * 0.28, r * 0.16), (1, 1, 1, 0.75), soft=2)
     cv.fill(circle(cx - r * 0.62, cy - r * 0.18, r * 0.07), (1, 1, 1, 0.6))
+
+
+# ---------------------------------------------------------------- animal balls
+
+# The enemy balls wear animal faces that the ball shader paints on the sphere
+# (GlRenderer.cpp, animal()); the icons paint the same marks at the same places
+# and sizes, so a tile looks like the ball it unlocks. The face frame: x to the
+# ball's right, y up, z out of the face; a point of the surface is a unit
+# normal in it. The shader also rolls the face with the ball; the icon shows
+# it at rest, seen a little from above as the game camera sees it.
+FACES = ("panda", "lion", "hedgehog", "bee", "elephant")
+FACE_PITCH = 0.2   # how far above the face the viewer stands (radians)
+FACE_EDGE = 0.03   # half the soft edge of every mark, in normal units
+# The face's up and forward directions in the sphere's own axes: the face
+# looks along the sphere's -z and a little along -y (the sphere mesh's uv runs
+# round its y axis, which the hedgehog's spines follow).
+FACE_U, FACE_F = (0.0, 0.912, -0.41), (0.0, -0.41, -0.912)
+WHITE, PUPIL, BLUSH = (0.98, 0.98, 0.98), (0.05, 0.05, 0.05), (1.0, 0.45, 0.55)
+
+
+def smoothstep(a, b, x):
+    t = clamp((x - a) / (b - a))
+    return t * t * (3 - 2 * t)
+
+
+def fract(x):
+    return x - math.floor(x)
+
+
+def scale(c, k):
+    return tuple(v * k for v in c)
+
+
+def spot(x, y):
+    return (x, y, math.sqrt(max(1.0 - x * x - y * y, 0.0)))
+
+
+def unit(x, y, z):
+    k = math.sqrt(x * x + y * y + z * z)
+    return (x / k, y / k, z / k)
+
+
+def cap(n, d, r):
+    """1 inside the round mark of radius r about the surface point d."""
+    dist = math.sqrt((n[0] - d[0]) ** 2 + (n[1] - d[1]) ** 2 + (n[2] - d[2]) ** 2)
+    return 1.0 - smoothstep(r - FACE_EDGE, r + FACE_EDGE, dist)
+
+
+def oval(n, d, rx, ry):
+    return 1.0 - smoothstep(0.85, 1.15, math.hypot((n[0] - d[0]) / rx, (n[1] - d[1]) / ry))
+
+
+def eye(col, nm, x, y, r):
+    col = mix(col, WHITE, cap(nm, spot(x, y), r))
+    col = mix(col, PUPIL, cap(nm, spot(x - 0.01, y - 0.015), r * 0.62))
+    return mix(col, (1, 1, 1), cap(nm, spot(x + r * 0.2, y + r * 0.25), r * 0.22))
+
+
+BEE_WING = unit(0.75, 0.45, -0.5)  # on the back: the icon adds wings peeking out behind
+ELEPHANT_EAR = unit(0.8, 0.2, 0.45)
+
+
+def sphere_uv(n):
+    """The sphere mesh's texture coordinates at face-frame normal n."""
+    ly = n[1] * FACE_U[1] + n[2] * FACE_F[1]
+    lz = n[1] * FACE_U[2] + n[2] * FACE_F[2]
+    u = fract(math.atan2(lz, n[0]) / (2 * math.pi))
+    v = math.acos(clamp(ly, -1.0, 1.0)) / math.pi
+    return u, v
+
+
+def animal_color(face, n, base, pat):
+    fx, fy, front = n
+    nm = (abs(fx), fy, front)  # mirrored onto the right half: one test per pair
+    col = base
+    if face == "panda":  # black ears and eye patches
+        col = mix(col, pat, cap(nm, spot(0.6, 0.6), 0.3))
+        e = spot(0.3, 0.1)
+        qx, qy = nm[0] - e[0], nm[1] - e[1]
+        qx, qy = qx * 0.87 + qy * 0.5, qy * 0.87 - qx * 0.5
+        col = mix(col, pat, 1.0 - smoothstep(0.85, 1.15, math.hypot(qx / 0.17, qy / 0.23)))
+        col = eye(col, nm, 0.3, 0.13, 0.095)
+        col = mix(col, pat, oval(nm, spot(0.0, -0.12), 0.1, 0.07))
+    elif face == "lion":  # a mane round the face, a light muzzle
+        edge = 0.6 + 0.05 * math.sin(math.atan2(fy, fx) * 9.0)
+        col = mix(col, pat, smoothstep(edge + 0.03, edge - 0.03, front) * smoothstep(-0.45, -0.3, front))
+        col = mix(col, scale(base, 0.85), cap(nm, spot(0.45, 0.55), 0.14))
+        col = mix(col, mix(base, (1.0, 0.95, 0.85), 0.65), oval(nm, spot(0.0, -0.2), 0.28, 0.17))
+        col = mix(col, scale(pat, 0.45), oval(nm, spot(0.0, -0.09), 0.08, 0.055))
+        col = eye(col, nm, 0.24, 0.14, 0.095)
+        col = mix(col, BLUSH, 0.5 * cap(nm, spot(0.4, -0.1), 0.08))
+    elif face == "hedgehog":  # dark spines all over but a small face
+        edge = 0.5 + 0.1 * abs(fract(math.atan2(fy, fx) * 1.6) - 0.5)
+        spines = smoothstep(edge - 0.03, edge + 0.03, math.hypot(fx * 0.85, fy + 0.04) + (0.0 if front >= 0 else 1.0))
+        u, v = sphere_uv(n)
+        grain = 1.0 if fract(u * 36.0 + v * 9.0) >= 0.5 else 0.0
+        col = mix(col, mix(pat, tuple(min(1.0, c * 1.7 + 0.06) for c in pat), grain * 0.6), spines)
+        col = mix(col, (0.08, 0.08, 0.08), oval(nm, spot(0.0, -0.1), 0.1, 0.08))
+        col = eye(col, nm, 0.2, 0.1, 0.085)
+        col = mix(col, BLUSH, 0.45 * cap(nm, spot(0.3, -0.14), 0.07))
+    elif face == "bee":  # black bands, a black cap with feelers, white wings
+        b = abs(fy)
+        stripes = smoothstep(0.4, 0.43, b) - smoothstep(0.6, 0.63, b) + smoothstep(0.8, 0.83, b)
+        col = mix(col, pat, clamp(stripes))
+        col = mix(col, (0.97, 0.98, 1.0), 0.9 * cap(nm, BEE_WING, 0.45))
+        col = mix(col, pat, cap(nm, spot(0.3, 0.84), 0.07))
+        col = eye(col, nm, 0.26, 0.1, 0.12)
+        col = mix(col, BLUSH, 0.5 * cap(nm, spot(0.45, -0.17), 0.08))
+    elif face == "elephant":  # big ears, a trunk
+        col = mix(col, scale(base, 0.78), cap(nm, ELEPHANT_EAR, 0.5))
+        col = mix(col, pat, cap(nm, ELEPHANT_EAR, 0.36))
+        trunk = (1.0 - smoothstep(0.11, 0.14, abs(fx))) * smoothstep(0.06, 0.0, fy) * (1.0 if front >= 0 else 0.0)
+        col = mix(col, scale(base, 0.72 if fract(fy * 12.0) >= 0.5 else 0.86), trunk)
+        col = eye(col, nm, 0.26, 0.17, 0.08)
+        col = mix(col, (0.97, 0.95, 0.88), cap(nm, spot(0.2, -0.2), 0.06))
+    return col
+
+
+def rot_ellipse(cx, cy, rx, ry, angle):
+    ca, sa = math.cos(angle), math.sin(angle)
+    e = ellipse(0, 0, rx, ry)
+    return lambda x, y: e((x - cx) * ca + (y - cy) * sa, -(x - cx) * sa + (y - cy) * ca)
+
+
+def bee_wings(cv, cx, cy, r):
+    """The white wings on the bee's back, peeking out behind it at the shoulders."""
+    wings = union(*[rot_ellipse(cx + side * r * 0.78, cy - r * 0.7, r * 0.36, r * 0.22, side * -0.6)
+                    for side in (-1, 1)])
+    cv.fill(grow(wings, 4), INK)
+    cv.fill(wings, vgrad((1, 1, 1), hexc("#D6E6FF"), cy - r * 1.1, cy - r * 0.4))
+    for side in (-1, 1):
+        cv.fill(capsule(cx + side * r * 0.62, cy - r * 0.6, cx + side * r * 0.92, cy - r * 0.86, 1.2),
+                (0.55, 0.66, 0.85, 0.7))
+
+
+def bee_feelers(cv, cx, cy, r, pat):
+    """Two feelers rising from the black cap, each with a knob."""
+    for side in (-1, 1):
+        stalk = union(capsule(cx + side * r * 0.2, cy - r * 0.82, cx + side * r * 0.3, cy - r * 1.06, 2.4),
+                      capsule(cx + side * r * 0.3, cy - r * 1.06, cx + side * r * 0.46, cy - r * 1.18, 2.4))
+        knob = circle(cx + side * r * 0.5, cy - r * 1.2, 5.5)
+        cv.fill(grow(union(stalk, knob), 3.5), INK)
+        cv.fill(union(stalk, knob), pat)
+        cv.fill(circle(cx + side * r * 0.5 - 1.5, cy - r * 1.2 - 1.8, 1.6), (1, 1, 1, 0.5))
+
+
+def animal_icon(cv, face, base, pat, cx=64, cy=66, r=46):
+    cp, sp = math.cos(FACE_PITCH), math.sin(FACE_PITCH)
+
+    def color(x, y):
+        sx, sy = (x - cx) / r, (cy - y) / r  # screen right and up
+        sz = math.sqrt(max(0.0, 1 - sx * sx - sy * sy))
+        # the face frame, seen from a little above the face
+        n = (sx, sy * cp + sz * sp, sz * cp - sy * sp)
+        c = animal_color(face, n, base, pat)
+        lam = sx * LIGHT[0] - sy * LIGHT[1] + sz * LIGHT[2]
+        # soft toon shading (the house style) and the darker edge the game gives animal balls
+        k = -0.16 * smoothstep(0.3, 0.1, lam) - 0.14 * smoothstep(-0.2, -0.4, lam)
+        out = scale(shade(c, k), 1.0 - 0.4 * (1.0 - sz) ** 4)
+        return out
+
+    cv.fill(ellipse(cx, cy + r * 0.98, r * 0.75, r * 0.2), (0, 0, 0, 0.28), soft=3)
+    if face == "bee":
+        bee_wings(cv, cx, cy, r)
+    cv.fill(circle(cx, cy, r + 5), INK)
+    cv.fill(circle(cx, cy, r), color, bbox=(cx - r - 1, cy - r - 1, cx + r + 1, cy + r + 1))
+    if face == "bee":
+        bee_feelers(cv, cx, cy, r, pat)
+    cv.fill(ellipse(cx - r * 0.42, cy - r * 0.5, r * 0.24, r * 0.13), (1, 1, 1, 0.55), soft=2)
+    cv.fill(circle(cx - r * 0.66, cy - r * 0.2, r * 0.06), (1, 1, 1, 0.45))
 
 
 def ball_templates():
@@ -646,10 +824,14 @@ def ball_templates():
 def skin_icon(mat):
     cv = Canvas(128, 128)
     col = tuple(mat.get("color", [1, 1, 1])[:3])
+    if mat.get("face") in FACES:
+        animal_icon(cv, mat["face"], col, tuple(mat.get("patternColor", col)[:3]))
+        return cv
     floats = mat.get("floats", {})
     rim = mat.get("colors", {}).get("_RimColor")
-    ball(cv, col, mat.get("pattern"), tuple(mat.get("patternColor", col)[:3]),
-         rim=tuple(rim[:3]) if rim else None, metallic=floats.get("_Metallic", 0) > 0.5)
+    pc = mat.get("patternColor", col)
+    ball(cv, col, mat.get("pattern"), tuple(pc[:3]), rim=tuple(rim[:3]) if rim else None,
+         metallic=floats.get("_Metallic", 0) > 0.5, pattern_alpha=pc[3] if len(pc) > 3 else 1.0)
     return cv
 
 
