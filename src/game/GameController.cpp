@@ -150,6 +150,7 @@ void GameController::Awake() {
       {"HideSkinLayer", [this] { HideSkinLayer(); }},
       {"HideThemeLayer", [this] { HideThemeLayer(); }},
       {"AcceptLoginBonus", [this] { AcceptLoginBonus(); }},
+      {"AcceptWelcomeReward", [this] { AcceptWelcomeReward(); }},
       {"AllThemes", [this] { AllThemes(); }},
       {"DeleteAllPrefs", [this] { DeleteAllPrefs(); }},
       {"ForceSendAnalytics", [this] { ForceSendAnalytics(); }},
@@ -1027,6 +1028,13 @@ void GameController::AcceptLoginBonus() {
   } else if (item->type == LoginBonusController::LOGIN_BONUS_STAGE) {
     ChangeTheme(item->id);
   }
+}
+
+void GameController::AcceptWelcomeReward() {
+  if (uiController) uiController->HideWelcomeRewardScreen();
+  const float percent = updatesController ? updatesController->GetUpdateCoinsPercent() : 100.0f;
+  remainSumCoins = welcomeReward.GetRewardAndProcess(percent);
+  CheckIngameNotifications();
 }
 
 // --- debug commands

@@ -66,6 +66,7 @@ class GameController : public GameBaseWithAdAndDebug {
   void ChangeSkin(const std::string& newSkin);
   void ChangeTheme(const std::string& newTheme);
   void AcceptLoginBonus();
+  void AcceptWelcomeReward();
 
   // --- rewarded offers: request, completion and failure handlers
   // (GameControllerOffers.cpp); registers their button handlers.

@@ -39,6 +39,7 @@
 #include "progression/SkinController.h"
 #include "progression/ThemeController.h"
 #include "progression/UpdatesController.h"
+#include "progression/WelcomeReward.h"
 
 namespace Torvelle {
 
@@ -1101,8 +1102,25 @@ void UIController::ShowNotificationBallSkin(bool show) {
 }
 void UIController::ShowLoginBonusScreen() { SetActive(UILoginBonusScreen, true); }
 void UIController::HideLoginBonusScreen() { SetActive(UILoginBonusScreen, false); }
-void UIController::ShowWelcomeRewardScreen(int /*reward*/, bool /*canShowAd*/) { SetActive(UIWelcomeRewardScreen, true); }
-void UIController::HideWelcomeRewardScreen() { SetActive(UIWelcomeRewardScreen, false); }
+// The offline reward's offer panel: the amount, and the double-by-video button
+// (with the taller card) only when a video is ready.
+void UIController::ShowWelcomeRewardScreen(int reward, bool canShowAd) {
+  GameObject* offer = Child(UIWelcomeRewardScreen, "UIComeBackReward");
+  SetTextMesh(offer, "Root/PanelInside/TextRewardedCoin", Utils::GetTextWithDecimal(static_cast<float>(reward), 2));
+  SetActive(UIWelcomeRewardScreen, true);
+  SetActive(offer, true);
+  SetActive(Child(UIWelcomeRewardScreen, "UICollectReward"), false);
+  if (welcomeReward) welcomeReward->flagShowOneTime = false;
+  if (GameObject* panel = Child(offer, "Root/Panel")) {
+    if (auto* rt = panel->GetComponent<platform::ui::RectTransform>()) rt->sizeDelta.y = canShowAd ? 810.f : 644.f;
+  }
+  SetActive(Child(offer, "Root/ButtonDouble"), canShowAd);
+}
+void UIController::HideWelcomeRewardScreen() {
+  SetActive(Child(UIWelcomeRewardScreen, "UIComeBackReward"), false);
+  SetActive(Child(UIWelcomeRewardScreen, "UICollectReward"), false);
+  SetActive(UIWelcomeRewardScreen, false);
+}
 // The collect panel of the doubled welcome reward, in place of the offer panel.
 void UIController::ShowWelcomeRewardCollectScreen(int reward) {
   GameObject* collect = Child(UIWelcomeRewardScreen, "UICollectReward");
@@ -1111,12 +1129,7 @@ void UIController::ShowWelcomeRewardCollectScreen(int reward) {
   SetActive(collect, true);
   SetActive(UIWelcomeRewardScreen, true);
 }
-// Closes the window and leaves its offer panel in front for the next reward.
-void UIController::HideWelcomeRewardCollectScreen() {
-  SetActive(Child(UIWelcomeRewardScreen, "UICollectReward"), false);
-  SetActive(Child(UIWelcomeRewardScreen, "UIComeBackReward"), true);
-  SetActive(UIWelcomeRewardScreen, false);
-}
+void UIController::HideWelcomeRewardCollectScreen() { HideWelcomeRewardScreen(); }
 void UIController::ShowCollectRewardScreen(int previousMoney, int earnedMoney) {
   SetTextMesh(UICollectRewardRoot, "PanelInside/TextCurrentCoin",
               Utils::GetTextWithDecimal(static_cast<float>(previousMoney), 2));
