@@ -120,6 +120,23 @@ def play_stage(g, shot):
     g.cmd({"cmd": "release"})
 
 
+# The windows that can open over the home screen, and the button that takes
+# what they give.
+WINDOWS = {
+    "LOGIN_BONUS": "UILoginBonusScreen/Root/ButtonOK",
+    "WELCOME_REWARD": "UIWelcomeRewardScreen/UIComeBackReward/Root/ButtonCollect",
+    "MESSAGE": "UIMessageWindow/Root/ButtonOK",
+}
+
+
+def dismiss_windows(g):
+    for _ in range(4):
+        button = WINDOWS.get(g.state()["screen"])
+        if not button or not g.tap(button):
+            return
+        g.cmd({"cmd": "wait", "seconds": 1})
+
+
 def main():
     args = sys.argv[1:]
     extra = args[args.index("--") + 1:] if "--" in args else []
@@ -128,11 +145,10 @@ def main():
     rounds = int(args[2]) if len(args) > 2 else 3
     shots = args[3] if len(args) > 3 else None
     g = Game(exe, data, extra)
-    g.cmd({"cmd": "wait", "seconds": 2})
-    if g.state()["screen"] == "LOGIN_BONUS":
-        g.tap("UILoginBonusScreen/Root/ButtonOK")
-        g.cmd({"cmd": "wait", "seconds": 1})
+    g.cmd({"cmd": "scene", "wait": "Game"})
+    g.cmd({"cmd": "wait", "seconds": 1})
     for r in range(rounds):
+        dismiss_windows(g)
         s = g.state()
         if s["screen"] == "HOME":
             g.tap("UIHomeScreen/UITitle/Play/ButtonPlay")
