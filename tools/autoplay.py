@@ -77,7 +77,8 @@ def steer(s):
         nx, ny = dx / d, dy / d
     bx, by = e["x"] - nx * 0.9, e["y"] - ny * 0.9  # behind the enemy, on the centre side
     behind = (pl["x"] - e["x"]) * -nx + (pl["y"] - e["y"]) * -ny
-    if behind > 0.3 and math.hypot(bx - pl["x"], by - pl["y"]) < 0.6:
+    sideways = abs((pl["x"] - e["x"]) * ny - (pl["y"] - e["y"]) * nx)
+    if behind > 0.2 and sideways < 0.45:  # lined up on the centre side: ram it outward
         return nx * TOP_SPEED * 1.5, ny * TOP_SPEED * 1.5
     dx, dy = bx - pl["x"], by - pl["y"]
     d = math.hypot(dx, dy) or 1e-3
@@ -166,8 +167,10 @@ def main():
             g.tap("UICompleteScreen/Root/UIButtonNoThanks")
             g.cmd({"cmd": "wait", "seconds": 5})
         elif outcome == "DEAD":
+            # The retry layout after the first wave; later the continue
+            # countdown, declined with "No, thanks" (it shows after 1.5 s).
             if not g.tap("UIDeadScreen/UIRetry/UIButtonRetryStage"):
-                g.cmd({"cmd": "wait", "seconds": 6})
+                g.tap("UIDeadScreen/UICountDown/UIButtonNoThanks")
             g.cmd({"cmd": "wait", "seconds": 2})
         s = g.state()
         print(f"round {r + 1}: {outcome:8s} -> {s['screen']} stage {s['stage']} coins {s['coins']['current']} "
