@@ -107,6 +107,25 @@ void main() {
 }
 )";
 
+// Depth fog, shared by the surface and the effect fragment shaders: far away
+// or deep below the arenas, a surface melts into the backdrop behind it.
+const char* kDepthFogGlsl = R"(
+uniform vec3 uCamPos;
+uniform vec3 uCamFwd;
+uniform vec3 uBgTop;
+uniform vec3 uBgBottom;
+uniform vec4 uFog;        // start, end, height-fog start, height-fog end (world depth below the arenas)
+uniform float uFogOn;
+uniform float uViewH;
+vec3 depthFog(vec3 col, vec3 world) {
+  float d = dot(world - uCamPos, uCamFwd);
+  float f = clamp((d - uFog.x) / (uFog.y - uFog.x), 0.0, 1.0);
+  f = max(f, smoothstep(uFog.z, uFog.w, world.z));
+  vec3 behind = mix(uBgBottom, uBgTop, smoothstep(0.0, 1.0, gl_FragCoord.y / uViewH));
+  return mix(col, behind, f);
+}
+)";
+
 const char* kMeshFs = R"(
 in vec4 vWorld;
 in vec3 vNormal;
@@ -120,19 +139,12 @@ flat in float vMetal;
 in vec3 vLight;
 in vec3 vHighlight;
 #endif
-uniform vec3 uCamPos;
-uniform vec3 uCamFwd;
 uniform int uLightCount;
 uniform vec3 uLightDir[2];
 uniform vec3 uLightColor[2];
 uniform vec3 uSky;
 uniform vec3 uEquator;
 uniform vec3 uGround;
-uniform vec3 uBgTop;
-uniform vec3 uBgBottom;
-uniform vec4 uFog;        // start, end, height-fog start, height-fog end (world depth below the arenas)
-uniform float uFogOn;
-uniform float uViewH;
 out vec4 fragColor;
 
 float band(float x, float w) { return smoothstep(0.5 - w, 0.5 - w + 0.04, abs(fract(x) - 0.5)); }
@@ -290,14 +302,7 @@ void main() {
   if (mode == 0 || mode == 2) col = base.rgb * vLight + vHighlight;
 #endif
   col += base.rgb * vRim.a;
-  if (uFogOn > 0.5 && mode != 3) {
-    // Far away or deep below the arenas, a surface melts into the backdrop behind it.
-    float d = dot(vWorld.xyz - uCamPos, uCamFwd);
-    float f = clamp((d - uFog.x) / (uFog.y - uFog.x), 0.0, 1.0);
-    f = max(f, smoothstep(uFog.z, uFog.w, vWorld.z));
-    vec3 behind = mix(uBgBottom, uBgTop, smoothstep(0.0, 1.0, gl_FragCoord.y / uViewH));
-    col = mix(col, behind, f);
-  }
+  if (uFogOn > 0.5 && mode != 3) col = depthFog(col, vWorld.xyz);
   fragColor = vec4(col, base.a);
 }
 )";
@@ -322,26 +327,13 @@ const char* kFxFs = R"(
 in vec2 vUv;
 in vec4 vColor;
 in vec3 vWorld;
-uniform vec3 uCamPos;
-uniform vec3 uCamFwd;
-uniform vec3 uBgTop;
-uniform vec3 uBgBottom;
-uniform vec4 uFog;
-uniform float uFogOn;
-uniform float uViewH;
 out vec4 fragColor;
 void main() {
   float d = length(vUv - 0.5) * 2.0;
   float a = clamp(1.0 - d, 0.0, 1.0);
   a = a * a * (3.0 - 2.0 * a);
   vec3 col = vColor.rgb + vec3(0.35) * a * a;  // a hot core
-  if (uFogOn > 0.5) {
-    float z = dot(vWorld - uCamPos, uCamFwd);
-    float f = clamp((z - uFog.x) / (uFog.y - uFog.x), 0.0, 1.0);
-    f = max(f, smoothstep(uFog.z, uFog.w, vWorld.z));
-    vec3 behind = mix(uBgBottom, uBgTop, smoothstep(0.0, 1.0, gl_FragCoord.y / uViewH));
-    col = mix(col, behind, f);
-  }
+  if (uFogOn > 0.5) col = depthFog(col, vWorld);
   fragColor = vec4(col, vColor.a * a);
 }
 )";
@@ -418,11 +410,12 @@ void main() {
 }
 )";
 
-unsigned Compile(unsigned type, const char* body, bool gles, std::string* error, const char* defines = "") {
+unsigned Compile(unsigned type, const char* body, bool gles, std::string* error, const char* defines = "",
+                 const char* shared = "") {
   const char* header = gles ? "#version 300 es\nprecision highp float;\nprecision highp int;\n" : "#version 330 core\n";
-  const char* parts[3] = {header, defines, body};
+  const char* parts[4] = {header, defines, shared, body};
   unsigned s = glCreateShader(type);
-  glShaderSource(s, 3, parts, nullptr);
+  glShaderSource(s, 4, parts, nullptr);
   glCompileShader(s);
   int ok = 0;
   glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
@@ -436,10 +429,12 @@ unsigned Compile(unsigned type, const char* body, bool gles, std::string* error,
   return s;
 }
 
-unsigned Link(const char* vs, const char* fs, bool gles, std::string* error, const char* defines = "") {
+// `fsShared` goes before the fragment shader's body (functions it calls).
+unsigned Link(const char* vs, const char* fs, bool gles, std::string* error, const char* defines = "",
+              const char* fsShared = "") {
   unsigned v = Compile(GL_VERTEX_SHADER, vs, gles, error, defines);
   if (!v) return 0;
-  unsigned f = Compile(GL_FRAGMENT_SHADER, fs, gles, error, defines);
+  unsigned f = Compile(GL_FRAGMENT_SHADER, fs, gles, error, defines, fsShared);
   if (!f) {
     glDeleteShader(v);
     return 0;
@@ -513,10 +508,11 @@ GlRenderer::~GlRenderer() {
 
 bool GlRenderer::Init(bool gles, std::string* error) {
   if (!gl::Load(error)) return false;
-  meshShaders_[0].id = Link(kMeshVs, kMeshFs, gles, error);
-  meshShaders_[1].id = meshShaders_[0].id ? Link(kMeshVs, kMeshFs, gles, error, "#define BALLS 1\n") : 0;
-  meshShaders_[2].id = meshShaders_[1].id ? Link(kMeshVs, kMeshFs, gles, error, "#define FOG_PANEL 1\n") : 0;
-  fxProgram_ = meshShaders_[2].id ? Link(kFxVs, kFxFs, gles, error) : 0;
+  meshShaders_[0].id = Link(kMeshVs, kMeshFs, gles, error, "", kDepthFogGlsl);
+  meshShaders_[1].id = meshShaders_[0].id ? Link(kMeshVs, kMeshFs, gles, error, "#define BALLS 1\n", kDepthFogGlsl) : 0;
+  meshShaders_[2].id =
+      meshShaders_[1].id ? Link(kMeshVs, kMeshFs, gles, error, "#define FOG_PANEL 1\n", kDepthFogGlsl) : 0;
+  fxProgram_ = meshShaders_[2].id ? Link(kFxVs, kFxFs, gles, error, "", kDepthFogGlsl) : 0;
   uiProgram_ = fxProgram_ ? Link(kUiVs, kUiFs, gles, error) : 0;
   bgProgram_ = uiProgram_ ? Link(kBgVs, kBgFs, gles, error) : 0;
   if (!bgProgram_) return false;
