@@ -128,11 +128,7 @@ void GameController::Awake() {
   };
   NotificationsInitialize(notificationsUtils, gameNotificationsManager, flagSendNotifications);
 
-  struct Entry {
-    const char* name;
-    std::function<void()> fn;
-  };
-  const Entry entries[] = {
+  AddHandlers({
       {"StartPlay", [this] { StartPlay(); }},
       {"PauseResume", [this] { PauseResume(); }},
       {"ContinueToNextStageWithOutDouble", [this] { ContinueToNextStageWithOutDouble(); }},
@@ -154,8 +150,7 @@ void GameController::Awake() {
       {"AllThemes", [this] { AllThemes(); }},
       {"DeleteAllPrefs", [this] { DeleteAllPrefs(); }},
       {"ForceSendAnalytics", [this] { ForceSendAnalytics(); }},
-  };
-  for (const auto& e : entries) handlerTokens_.push_back(platform::Handlers::Add(std::string("GameController.") + e.name, e.fn));
+  });
   auto intArg = [](const std::string& a, int fallback) {
     try {
       return std::stoi(a);
@@ -163,10 +158,8 @@ void GameController::Awake() {
       return fallback;
     }
   };
-  handlerTokens_.push_back(platform::Handlers::Add(
-      "GameController.BuySkins", [this, intArg](const std::string& a) { BuySkins(intArg(a, 0)); }));
-  handlerTokens_.push_back(platform::Handlers::Add(
-      "GameController.BuyCoins", [this, intArg](const std::string& a) { BuyCoins(static_cast<float>(intArg(a, 0))); }));
+  AddHandler("BuySkins", [this, intArg](const std::string& a) { BuySkins(intArg(a, 0)); });
+  AddHandler("BuyCoins", [this, intArg](const std::string& a) { BuyCoins(static_cast<float>(intArg(a, 0))); });
   stateToken_ = platform::GameState::Add("flags", [this] { return FlagsJson(); });
   extraStateTokens_.push_back(platform::GameState::Add("coins", [this] {
     return nlohmann::json{{"current", currentCoins}, {"remain", remainSumCoins}, {"stage", stageCoins}};
@@ -180,14 +173,20 @@ void GameController::Awake() {
     if (!uiController) return nullptr;
     return UIControllerBase::ScreenName(uiController->CurrentScreen());
   }));
-  handlerTokens_.push_back(platform::Handlers::Add(
-      "GameController.ChangeSkin", [this](const std::string& a) { ChangeSkin(a); }));
-  handlerTokens_.push_back(platform::Handlers::Add(
-      "GameController.ChangeTheme", [this](const std::string& a) { ChangeTheme(a); }));
-  handlerTokens_.push_back(platform::Handlers::Add(
-      "GameController.GoToStage", [this, intArg](const std::string& a) { GoToStage(intArg(a, 0)); }));
+  AddHandler("ChangeSkin", [this](const std::string& a) { ChangeSkin(a); });
+  AddHandler("ChangeTheme", [this](const std::string& a) { ChangeTheme(a); });
+  AddHandler("GoToStage", [this, intArg](const std::string& a) { GoToStage(intArg(a, 0)); });
   RegisterOfferHandlers();
   RegisterScreenHandlers();
+}
+
+void GameController::AddHandlers(std::initializer_list<NamedHandler> handlers) {
+  for (const auto& [name, fn] : handlers)
+    handlerTokens_.push_back(platform::Handlers::Add(std::string("GameController.") + name, fn));
+}
+
+void GameController::AddHandler(const char* name, std::function<void(const std::string&)> fn) {
+  handlerTokens_.push_back(platform::Handlers::Add(std::string("GameController.") + name, std::move(fn)));
 }
 
 void GameController::OnDestroy() {

@@ -6,7 +6,10 @@
 // the continue to the next stage, the loss screen, retry, the life saver,
 // the special bonus stage and the full reset. Scene object "GameController";
 // the other controllers find it by that name.
+#include <functional>
+#include <initializer_list>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "game/GameBaseWithAdAndDebug.h"
@@ -143,6 +146,11 @@ class GameController : public GameBaseWithAdAndDebug {
   bool startChangeStageIllumination = false;
 
  private:
+  // Button handlers "GameController.<name>"; their tokens go when it does.
+  using NamedHandler = std::pair<const char*, std::function<void()>>;
+  void AddHandlers(std::initializer_list<NamedHandler> handlers);
+  void AddHandler(const char* name, std::function<void(const std::string&)> fn);
+
   void ArrivalSteps();
   void LightingBlend();
   void StartLightingTransition();

@@ -39,7 +39,7 @@ int Doubled(int coins) { return static_cast<int>(static_cast<float>(coins) * ADR
 }  // namespace
 
 void GameController::RegisterOfferHandlers() {
-  const std::pair<const char*, std::function<void()>> offers[] = {
+  AddHandlers({
       {"ShowAdForFreeForce", [this] { ShowAdForFreeForce(); }},
       {"ShowAdForFreeResistance", [this] { ShowAdForFreeResistance(); }},
       {"ShowAdForFreeBall", [this] { ShowAdForFreeBall(); }},
@@ -51,9 +51,7 @@ void GameController::RegisterOfferHandlers() {
       {"ShowAdAndGoSpecialBonusStage", [this] { ShowAdAndGoSpecialBonusStage(); }},
       {"ShowAdForLifeSave", [this] { ShowAdForLifeSave(); }},
       {"GetDoubleWelcomeReward", [this] { GetDoubleWelcomeReward(); }},
-  };
-  for (const auto& [name, fn] : offers)
-    handlerTokens_.push_back(platform::Handlers::Add(std::string("GameController.") + name, fn));
+  });
 }
 
 // --- asking for a video

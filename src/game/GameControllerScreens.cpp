@@ -20,11 +20,7 @@ using RorOdoz::AnalyticsService;
 using RorOdoz::EventData;
 
 void GameController::RegisterScreenHandlers() {
-  struct Entry {
-    const char* name;
-    std::function<void()> fn;
-  };
-  const Entry entries[] = {
+  AddHandlers({
       {"ShowSkinsLayer", [this] { ShowSkinsLayer(); }},
       {"ShowThemeLayer", [this] { ShowThemeLayer(); }},
       {"ShowOptionsLayer", [this] { ShowOptionsLayer(); }},
@@ -32,9 +28,7 @@ void GameController::RegisterScreenHandlers() {
       {"HideReviewScreen", [this] { HideReviewScreen(); }},
       {"GoToPlayStore", [this] { GoToPlayStore(); }},
       {"AgeConfirmPlay", [this] { AgeConfirmPlay(); }},
-  };
-  for (const auto& e : entries)
-    handlerTokens_.push_back(platform::Handlers::Add(std::string("GameController.") + e.name, e.fn));
+  });
 }
 
 std::string GameController::SkinScreenStageBucket(int stageIndex) {
