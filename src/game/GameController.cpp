@@ -860,17 +860,21 @@ void GameController::FinishUpgradePurchase() {
   if (uiController) uiController->UpdatePlayerRank();
 }
 
+// Prices are compared as floats with the counted coins only (coins still
+// counting up cannot be spent); the price, truncated, is taken.
+bool GameController::SpendCoins(float price) {
+  if (price > static_cast<float>(currentCoins)) return false;
+  currentCoins -= static_cast<int>(price);
+  return true;
+}
+
 void GameController::BuyUpdateForce(bool useCoins) {
   if (uiController && uiController->IsShowingForceAnimation()) return;
   if (flagShowingPowerUpTutorial) {
     if (uiController) uiController->HidePowerUpTutorial();
     flagShowingPowerUpTutorial = false;
   }
-  if (useCoins) {
-    const float price = updatesController->GetNeccessaryCoinsForUpdateForce();
-    if (price > static_cast<float>(currentCoins)) return;
-    currentCoins -= static_cast<int>(price);
-  }
+  if (useCoins && !SpendCoins(updatesController->GetNeccessaryCoinsForUpdateForce())) return;
   const UpgradeLevel from = updatesController->GetForceLevels();
   updatesController->BuyForceUpdate();
   updatesController->CalculateUpdates(StageNumber());
@@ -890,11 +894,7 @@ void GameController::BuyUpdateForce(bool useCoins) {
 
 void GameController::BuyUpdateResistance(bool useCoins) {
   if (uiController && uiController->IsShowingResistanceAnimation()) return;
-  if (useCoins) {
-    const float price = updatesController->GetNeccessaryCoinsForUpdateResistance();
-    if (price > static_cast<float>(currentCoins)) return;
-    currentCoins -= static_cast<int>(price);
-  }
+  if (useCoins && !SpendCoins(updatesController->GetNeccessaryCoinsForUpdateResistance())) return;
   const UpgradeLevel from = updatesController->GetResistanceLevels();
   updatesController->BuyResistanceUpdate();
   updatesController->CalculateUpdates(StageNumber());
@@ -911,10 +911,8 @@ void GameController::BuyUpdateResistance(bool useCoins) {
 }
 
 void GameController::BuyUpdateCoins() {
-  const float price = updatesController->GetNeccessaryCoinsForUpdateCoins();
-  if (price > static_cast<float>(currentCoins)) return;
+  if (!SpendCoins(updatesController->GetNeccessaryCoinsForUpdateCoins())) return;
   characterController->ShowUpdateEffect();
-  currentCoins -= static_cast<int>(price);
   updatesController->BuyCoinUpdate();
   updatesController->CalculateUpdates(StageNumber());
   if (uiController) uiController->DrawUpdates(currentCoins, skinController->GetCurrentSkinData());

@@ -85,12 +85,10 @@ void GameController::BuyNewSkinWithCoins() {
     platform::Log::Info("[Torvelle] Skin unlock: every skin is owned");
     return;
   }
-  const float price = updatesController->GetNeccessaryCoinsForNewSkin();
-  if (static_cast<float>(currentCoins) < price) {
+  if (!SpendCoins(updatesController->GetNeccessaryCoinsForNewSkin())) {
     platform::Log::Info("[Torvelle] Skin unlock: not enough coins");
     return;
   }
-  currentCoins -= static_cast<int>(price);
   SaveAndDrawCoins();
   BuyNewSkin();
   CheckIngameNotifications();
