@@ -1,0 +1,221 @@
+// The game controller's home-screen actions: upgrades, skins, themes, the
+// in-game notifications, the login bonus and the welcome reward.
+#include "game/GameController.h"
+
+#include "analytics/AnalyticsService.h"
+#include "arena/CameraController.h"
+#include "arena/PlayerController.h"
+#include "arena/CharacterController.h"
+#include "arena/StageController.h"
+#include "core/Settings.h"
+#include "platform/Log.h"
+#include "progression/LoginBonusController.h"
+#include "progression/SkinController.h"
+#include "progression/ThemeController.h"
+#include "progression/UpdatesController.h"
+#include "ui/UIController.h"
+#include "game/FogAlpha.h"
+
+namespace Torvelle {
+
+using RorOdoz::AnalyticsService;
+using RorOdoz::EventData;
+using RorOdoz::Settings;
+
+// --- home-screen actions
+
+std::string GameController::StageBucket(int stageIndex) {
+  if (stageIndex >= 0 && stageIndex <= 4) return "0-4";
+  if (stageIndex <= 6 && stageIndex >= 5) return "5-6";
+  if (stageIndex <= 8 && stageIndex >= 7) return "7-8";
+  if (stageIndex <= 10 && stageIndex >= 9) return "9-10";
+  return "11+";
+}
+
+// The coins after an upgrade was paid: saved, then shown.
+void GameController::SaveAndDrawCoins() {
+  Settings::Save("currentCoinsInt", currentCoins);
+  if (uiController) uiController->DrawCoins(currentCoins);
+}
+
+// What every upgrade purchase ends with: the home screen's indicators and the rank.
+void GameController::FinishUpgradePurchase() {
+  CheckIngameNotifications();
+  if (uiController) uiController->UpdatePlayerRank();
+}
+
+// Prices are compared as floats with the counted coins only (coins still
+// counting up cannot be spent); the price, truncated, is taken.
+bool GameController::SpendCoins(float price) {
+  if (price > static_cast<float>(currentCoins)) return false;
+  currentCoins -= static_cast<int>(price);
+  return true;
+}
+
+void GameController::BuyUpdateForce(bool useCoins) {
+  if (uiController && uiController->IsShowingForceAnimation()) return;
+  if (flagShowingPowerUpTutorial) {
+    if (uiController) uiController->HidePowerUpTutorial();
+    flagShowingPowerUpTutorial = false;
+  }
+  if (useCoins && !SpendCoins(updatesController->GetNeccessaryCoinsForUpdateForce())) return;
+  const UpgradeLevel from = updatesController->GetForceLevels();
+  updatesController->BuyForceUpdate();
+  updatesController->CalculateUpdates(StageNumber());
+  const UpgradeLevel to = updatesController->GetForceLevels();
+  if (uiController) {
+    uiController->StartUpdateForceAnimation(from.level, to.level, static_cast<float>(from.percent),
+                                            static_cast<float>(to.percent));
+    uiController->DrawUpdates(currentCoins, skinController->GetCurrentSkinData());
+  }
+  SaveAndDrawCoins();
+  AnalyticsService::CustomEvent("Power Up", EventData{{"power", updatesController->GetForceUpdate()}});
+  if (updatesController->GetUpdateForceNewtons() <= 2.0f)
+    AnalyticsService::CustomEvent("Power Up First",
+                                  EventData{{"stage", StageBucket(stageController->CurrentStage())}});
+  FinishUpgradePurchase();
+}
+
+void GameController::BuyUpdateResistance(bool useCoins) {
+  if (uiController && uiController->IsShowingResistanceAnimation()) return;
+  if (useCoins && !SpendCoins(updatesController->GetNeccessaryCoinsForUpdateResistance())) return;
+  const UpgradeLevel from = updatesController->GetResistanceLevels();
+  updatesController->BuyResistanceUpdate();
+  updatesController->CalculateUpdates(StageNumber());
+  const UpgradeLevel to = updatesController->GetResistanceLevels();
+  if (uiController) {
+    uiController->StartUpdateResistanceAnimation(from.level, to.level, static_cast<float>(from.percent),
+                                                 static_cast<float>(to.percent));
+    uiController->DrawUpdates(currentCoins, skinController->GetCurrentSkinData());
+  }
+  SaveAndDrawCoins();
+  AnalyticsService::CustomEvent("Power Up Resistance",
+                                EventData{{"resistance", updatesController->GetResistanceUpdate()}});
+  FinishUpgradePurchase();
+}
+
+void GameController::BuyUpdateCoins() {
+  if (!SpendCoins(updatesController->GetNeccessaryCoinsForUpdateCoins())) return;
+  characterController->ShowUpdateEffect();
+  updatesController->BuyCoinUpdate();
+  updatesController->CalculateUpdates(StageNumber());
+  if (uiController) uiController->DrawUpdates(currentCoins, skinController->GetCurrentSkinData());
+  SaveAndDrawCoins();
+  AnalyticsService::CustomEvent("Power Up Coins", EventData{{"percent", updatesController->GetUpdateCoinsPercent()}});
+  FinishUpgradePurchase();
+}
+
+void GameController::BuyNewSkin() {
+  if (!skinController->CanBuyNewSkin()) return;
+  const std::string name = skinController->BuyNewSkin(false);
+  platform::Log::Info("[Torvelle] Skin Buyed: " + name);
+  updatesController->BuyNewSkin();
+  if (uiController) {
+    uiController->DrawUpdates(currentCoins, skinController->GetCurrentSkinData());
+    uiController->SetSkinNumber(*skinController);
+    uiController->SkinCheckMax(*skinController);
+  }
+  AnalyticsService::CustomEvent("Ball Skin Unlock", EventData{{"skinId", skinController->buyedSkinCount}});
+}
+
+void GameController::ShowPowerUpTutorial() {
+  AnalyticsService::CustomEvent("Tutorial", EventData{{"type", std::string("powerup")}});
+  flagShowingPowerUpTutorial = true;
+  characterController->SetDoubleCharacterSize(false);
+  characterController->ReduceEnemyForce(false);
+  RetryStage();
+  if (upgradeTabController) upgradeTabController->ShowPowerTab();
+  if (uiController) uiController->ShowPowerUpTutorial();
+  characterController->StopInput();
+}
+
+void GameController::CheckIngameNotifications() {
+  if (!uiController || !uiController->Initialized()) return;
+  if (uiController->IsHomeScreen() && !uiController->IsBallSkinScreen() && !uiController->IsThemeSkinScreen() &&
+      !uiController->IsRewardScreen() && !uiController->IsLoginBonusScreen()) {
+    if (loginBonusController && loginBonusController->IsBonusTime())
+      uiController->ShowLoginBonusScreen();
+    else if (welcomeReward.IsRewardTime())
+      uiController->ShowWelcomeRewardScreen(welcomeReward.GetReward(updatesController->GetUpdateCoinsPercent()),
+                                            RewardVideoAvailable());
+  }
+  uiController->ShowNotificationBallSkin(flagShowSkinNotification);
+  const float total = static_cast<float>(currentCoins + remainSumCoins);
+  uiController->ShowNotificationPowerUpCoin(updatesController->GetNeccessaryCoinsForUpdateCoins() <= total);
+  uiController->ShowNotificationPowerUpResistance(updatesController->GetNeccessaryCoinsForUpdateResistance() <=
+                                                  total);
+  uiController->ShowNotificationPowerUpPower(updatesController->GetNeccessaryCoinsForUpdateForce() <= total);
+}
+
+void GameController::HideSkinLayer() {
+  if (uiController) uiController->HideSkinScreen();
+  CheckIngameNotifications();
+}
+
+void GameController::HideThemeLayer() {
+  if (uiController) uiController->HideThemeScreen();
+  CheckIngameNotifications();
+}
+
+void GameController::ChangeSkin(const std::string& newSkin) {
+  if (newSkin == skinController->GetCurrentSkin()) return;
+  platform::Log::Info("[Torvelle] Change Player Skin to: " + newSkin);
+  skinController->SetSkin(newSkin, true);
+  characterController->DrawCharacter(stageController->GetCurrentGameStage(),
+                                     stageController->GetCurrentGameStageRadius());
+  characterController->StopInput();
+  AnalyticsService::CustomEvent("Ball Skin Select", EventData{{"skinId", newSkin}});
+  if (uiController) uiController->DrawUpdates(currentCoins, skinController->GetCurrentSkinData());
+  updatesController->SetIncreaseBySkin(skinController->GetCurrentSkinData());
+}
+
+void GameController::ChangeTheme(const std::string& newTheme) {
+  if (!themeController->ValidTheme(newTheme) || newTheme == themeController->GetTheme()) return;
+  themeController->SetNewTheme(newTheme);
+  stageController->FirstLoadStage(true);
+  const bool special = stageController->IsSpecialBonusStage();
+  DrawLevel(true, special);
+  characterController->StopInput();
+  AnalyticsService::CustomEvent("Theme Skin Select", EventData{{"themeid", themeController->GetTheme()}});
+  if (special) {
+    const platform::Vector3 position = stageController->GetSpecialBonusStagePosition();
+    cameraController->ForcePosition(position);
+    characterController->MoveCharacterToPosition(position);
+    return;
+  }
+  const auto& lighting = stageController->GetStageGlobalLighting();
+  ChangeColorSettings(lighting.GetFogColor(), lighting.GetSkyColor(), lighting.GetEquatorColor(),
+                      lighting.GetGroundColor());
+  const std::string theme = stageController->GetStageTheme(stageController->CurrentStage(), true);
+  SetFogAlpha(themeController->GetFogForTheme(theme), 1.0f);
+  themeController->ShowThemeFog(theme);
+  themeController->ShowThemeLight(theme);
+}
+
+void GameController::AcceptLoginBonus() {
+  if (!loginBonusController) {
+    if (uiController) uiController->HideLoginBonusScreen();
+    return;
+  }
+  AnalyticsService::CustomEvent("Login Bonus", EventData{{"day", loginBonusController->GetBonusCount()}});
+  if (uiController) uiController->HideLoginBonusScreen();
+  const std::optional<LoginBonusItem> item = loginBonusController->GetBonusAndProcess();
+  CheckIngameNotifications();
+  if (!item) return;
+  if (item->type == LoginBonusController::LOGIN_BONUS_BALL) {
+    skinController->UnlockBonusBall(item->prefab);
+    if (uiController) uiController->SetSkinNumber(*skinController);
+    ChangeSkin(item->prefab);
+  } else if (item->type == LoginBonusController::LOGIN_BONUS_STAGE) {
+    ChangeTheme(item->id);
+  }
+}
+
+void GameController::AcceptWelcomeReward() {
+  if (uiController) uiController->HideWelcomeRewardScreen();
+  const float percent = updatesController ? updatesController->GetUpdateCoinsPercent() : 100.0f;
+  remainSumCoins = welcomeReward.GetRewardAndProcess(percent);
+  CheckIngameNotifications();
+}
+
+}  // namespace Torvelle
