@@ -2,22 +2,13 @@
 
 #include "core/GameSettingService.h"
 #include "platform/FieldReader.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/haptics/Haptics.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 
 namespace Torvelle {
-namespace {
-std::map<std::string, int>& SfxCounts() {
-  static std::map<std::string, int> counts;
-  return counts;
-}
-std::map<int, int>& HapticCounts() {
-  static std::map<int, int> counts;
-  return counts;
-}
-}  // namespace
-
 ArenaGameListener* FindArenaGameListener() {
   platform::GameObject* o = platform::GameObject::Find("GameController");
   if (!o) return nullptr;
@@ -27,31 +18,18 @@ ArenaGameListener* FindArenaGameListener() {
   return nullptr;
 }
 
-bool ArenaFeedback::PlaySfx(const std::string& sourceName) {
-  if (!platform::GameObject::Find(sourceName)) return false;
-  ++SfxCounts()[sourceName];
-  return true;
-}
+bool ArenaFeedback::PlaySfx(const std::string& sourceName) { return platform::AudioSource::PlayOneShot(sourceName); }
 
-void ArenaFeedback::Haptic(HapticKind kind) { ++HapticCounts()[static_cast<int>(kind)]; }
+void ArenaFeedback::Haptic(HapticKind kind) {
+  switch (kind) {
+    case HapticKind::Light: platform::Haptics::Play(platform::HapticType::LightImpact); break;
+    case HapticKind::Medium: platform::Haptics::Play(platform::HapticType::MediumImpact); break;
+    case HapticKind::Heavy: platform::Haptics::Play(platform::HapticType::HeavyImpact); break;
+  }
+}
 
 bool ArenaFeedback::VibrationOn(const RorOdoz::GameSettingService* settings) {
   return settings && settings->IsVibrationActive();
-}
-
-int ArenaFeedback::SfxCount(const std::string& sourceName) {
-  auto it = SfxCounts().find(sourceName);
-  return it == SfxCounts().end() ? 0 : it->second;
-}
-
-int ArenaFeedback::HapticCount(HapticKind kind) {
-  auto it = HapticCounts().find(static_cast<int>(kind));
-  return it == HapticCounts().end() ? 0 : it->second;
-}
-
-void ArenaFeedback::ResetCounts() {
-  SfxCounts().clear();
-  HapticCounts().clear();
 }
 
 void FloatingLabel::ReadFields(platform::FieldReader& f) {

@@ -31,19 +31,16 @@ ArenaGameListener* FindArenaGameListener();
 
 enum class HapticKind { Light, Medium, Heavy };
 
-// Sound and haptic feedback. A sound is the scene object of that name
-// ("SfxCollition", "SfxEnemyDeadS", ...); a missing object leaves the moment
-// silent. The phone's haptics are reached through the platform when there
-// is one; every request is counted so tests can see it.
+// Sound and haptic feedback. A sound is the sound source on the scene object
+// of that name ("SfxCollition", "SfxEnemyDeadS", ...), which plays its clip
+// through the effects mixer; a missing object leaves the moment silent. A
+// haptic impact goes to the platform's haptics device; callers ask
+// VibrationOn first. Both show in the feedback log (platform::FeedbackLog).
 struct ArenaFeedback {
-  // Plays the sound object's clip once; false when the object is missing.
+  // Plays the sound object's clip once; false when the object or its source is missing.
   static bool PlaySfx(const std::string& sourceName);
   static void Haptic(HapticKind kind);
   static bool VibrationOn(const RorOdoz::GameSettingService* settings);
-
-  static int SfxCount(const std::string& sourceName);
-  static int HapticCount(HapticKind kind);
-  static void ResetCounts();
 };
 
 // The floating "+N" coin text of gold bursts and bonus coins. Lives on

@@ -9,7 +9,9 @@
 #include "game/GameController.h"
 #include "game/StartUp.h"
 #include "platform/ComponentRegistry.h"
+#include "platform/audio/AudioSource.h"
 #include "platform/notifications/GameNotificationsManager.h"
+#include "platform/render/HighResSS.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Light.h"
 #include "platform/render/MeshRenderer.h"
@@ -32,6 +34,8 @@ void RegisterGameComponents() {
   ComponentRegistry::Register<platform::TrailRenderer>("TrailRenderer");
   ComponentRegistry::Register<platform::Rigidbody2D>("Rigidbody2D");
   ComponentRegistry::Register<platform::CircleCollider2D>("CircleCollider2D");
+  ComponentRegistry::Register<platform::AudioSource>("AudioSource");
+  ComponentRegistry::Register<platform::HighResSS>("HighResSS");
   platform::ui::RegisterUiComponents();
   RorOdoz::GameSettingService::RegisterComponent();
   RorOdoz::TranslationManager::RegisterComponent();

@@ -19,17 +19,16 @@
 #include "platform/ComponentRegistry.h"
 #include "platform/Device.h"
 #include "platform/Engine.h"
+#include "platform/FeedbackLog.h"
 #include "platform/Files.h"
 #include "platform/Input.h"
 #include "platform/Log.h"
 #include "platform/Random.h"
 #include "platform/Resources.h"
 #include "platform/SceneLoader.h"
-#include "platform/audio/AudioSource.h"
 #include "platform/automation/GameState.h"
 #include "platform/headless/HeadlessBackend.h"
 #include "platform/physics/PhysicsWorld.h"
-#include "platform/render/HighResSS.h"
 #include "platform/render/SceneLighting.h"
 #include "platform/sdl/GlContext.h"
 #include "platform/sdl/SdlAudio.h"
@@ -158,8 +157,6 @@ int RunGame(const std::vector<std::string>& args) {
   RegisterGameComponents();
   // The renderer's own scene components and automation command.
   platform::ComponentRegistry::Register<platform::SceneLighting>("SceneLighting");
-  platform::ComponentRegistry::Register<platform::HighResSS>("HighResSS");
-  platform::ComponentRegistry::Register<platform::AudioSource>("AudioSource");
   platform::SceneLighting::RegisterCommand();
   // Declared before the engine so that it outlives the engine's Shutdown.
   platform::PhysicsWorld physicsWorld;
@@ -167,6 +164,7 @@ int RunGame(const std::vector<std::string>& args) {
   engine.SetPhysics(&physicsWorld);
   RegisterFoundationState();
   const int sceneStateToken = RegisterSceneState();
+  platform::FeedbackLog::RegisterState();  // "sounds" and "haptics"
   // Ads, analytics, notifications and haptics backends, the "ads" command and
   // the state keys "events", "ads" and "notifications".
   OutsideServices outsideServices(options.openedFromNotification);

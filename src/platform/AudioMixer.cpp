@@ -39,4 +39,11 @@ bool RecordingAudioMixer::GetFloat(const std::string& name, float* out) const {
   return true;
 }
 
+bool RecordingAudioMixer::IsMuted() const {
+  if (values_.empty()) return false;
+  for (const auto& [name, db] : values_)
+    if (db > SilenceDecibels) return false;
+  return true;
+}
+
 }  // namespace platform

@@ -16,6 +16,10 @@ class AudioMixer {
   virtual bool SetFloat(const std::string& name, float decibels) = 0;
   // The parameter's current value; false when there is no such parameter.
   virtual bool GetFloat(const std::string& name, float* out) const = 0;
+  // True while every parameter set so far is at the silence level (-80 dB or
+  // below): what the mixer plays is not heard.
+  virtual bool IsMuted() const = 0;
+  static constexpr float SilenceDecibels = -80.0f;
 };
 
 // Mixers by name, so scene files can name them ("musicMixer": "MainMixer").
@@ -35,6 +39,7 @@ class RecordingAudioMixer : public AudioMixer {
 
   bool SetFloat(const std::string& name, float decibels) override;
   bool GetFloat(const std::string& name, float* out) const override;
+  bool IsMuted() const override;
 
   // Every accepted SetFloat, in order.
   const std::vector<std::pair<std::string, float>>& Calls() const { return calls_; }

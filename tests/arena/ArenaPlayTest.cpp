@@ -6,6 +6,8 @@
 
 #include "arena/ArenaSupport.h"
 #include "arena/Effects.h"
+#include "core/GameSettingService.h"
+#include "platform/FeedbackLog.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/render/MeshRenderer.h"
 #include "progression/LoginBonusController.h"
@@ -24,7 +26,7 @@ class ArenaPlay : public Fixture {
     Fixture::SetUp();
     Load(0);
     radius = stage->GetCurrentGameStageRadius();
-    Torvelle::ArenaFeedback::ResetCounts();
+    platform::FeedbackLog::Clear();
   }
   // A contact report from the player ball as the enemy receives it.
   platform::Collision2D FromPlayer(float relativeSpeed, float impulse) {
@@ -132,8 +134,13 @@ TEST_F(ArenaPlay, KnockOutBurstBySize) {
   for (const Case& c : {Case{0.3f, "S"}, Case{0.31f, "M"}, Case{0.6f, "L"}}) {
     auto* e = Spawn("FriendS", radius + 0.5f, 0);
     e->transform()->SetLocalScale({c.scale, c.scale, c.scale});
+    platform::FeedbackLog::Clear();
     e->FixedUpdate();
-    EXPECT_EQ(Torvelle::ArenaFeedback::SfxCount(std::string("SfxEnemyDead") + c.cls), 1) << c.scale;
+    // The knock-out sound of the size class, played from its clip through the effects mixer.
+    ASSERT_EQ(platform::FeedbackLog::Sounds().size(), 1u) << c.scale;
+    EXPECT_EQ(platform::FeedbackLog::Sounds()[0].source, std::string("SfxEnemyDead") + c.cls);
+    EXPECT_EQ(platform::FeedbackLog::Sounds()[0].clip, std::string("Audio/EnemyDead") + c.cls);
+    EXPECT_EQ(platform::FeedbackLog::Sounds()[0].mixer, "Sfx");
     platform::Transform* fx = platform::GameObject::Find("EffectLayer")->transform()->Find(std::string("EffectGold") + c.cls);
     ASSERT_NE(fx, nullptr) << c.scale;
     platform::Transform* text = fx->Find("EffectGoldNumber/Root/TextGoldNumber");
@@ -210,10 +217,12 @@ TEST_F(ArenaPlay, TypeFourSwitchesAtTheFirstStep) {
 TEST_F(ArenaPlay, TypeSixFreezesThenDashesToWhereThePlayerStood) {
   chars->MoveCharacterToPosition({-1.5f, 0, 0});
   auto* e = Spawn("ChargerM", 2, 0);
+  platform::FeedbackLog::Clear();
   const float start = platform::Time::GameTime();
   while (!e->ai6FlagCharging && platform::Time::GameTime() - start < 2) Frames(1);
   EXPECT_NEAR(platform::Time::GameTime() - start, 0.5f, 0.04f);
   EXPECT_TRUE(e->Body()->IsKinematic());
+  EXPECT_EQ(platform::FeedbackLog::SoundSources(), std::vector<std::string>{"SfxCharge"});  // the whine begins
   Vector3 frozen = e->transform()->LocalPosition();
   while (!e->ai6PlayerLocked && platform::Time::GameTime() - start < 5) Frames(1);
   EXPECT_NEAR(platform::Time::GameTime() - start, 3.0f, 0.05f);
@@ -222,6 +231,7 @@ TEST_F(ArenaPlay, TypeSixFreezesThenDashesToWhereThePlayerStood) {
   EXPECT_NEAR((locked - chars->Player()->PlayerPosition()).Magnitude(), 0.0f, 1e-4);
   chars->MoveCharacterToPosition({-1.5f, 2.5f, 0});  // the player moves away; the dash does not follow
   while (e->ai6PlayerLocked && platform::Time::GameTime() - start < 5) Frames(1);
+  EXPECT_EQ(platform::FeedbackLog::SoundSources(), (std::vector<std::string>{"SfxCharge", "SfxChargeLaunch"}));
   Vector2 v = e->Body()->Velocity();
   Vector2 toLocked = (locked.XY() - e->transform()->LocalPosition().XY()).Normalized();
   EXPECT_GT(v.Magnitude(), 9.0f);
@@ -231,7 +241,9 @@ TEST_F(ArenaPlay, TypeSixFreezesThenDashesToWhereThePlayerStood) {
 
 TEST_F(ArenaPlay, TypeSevenJumpsInPlace) {
   chars->MoveCharacterToPosition({-2, 0, 0});
+  chars->SetGameSettingService(platform::GameObject::Find("GameSettingService")->GetComponent<RorOdoz::GameSettingService>());
   auto* e = Spawn("JumperM", 2, 0);
+  platform::FeedbackLog::Clear();
   auto* collider = e->Collider();
   const float start = platform::Time::GameTime();
   while (!e->ai7FlagJumping && platform::Time::GameTime() - start < 2) Frames(1);
@@ -252,6 +264,9 @@ TEST_F(ArenaPlay, TypeSevenJumpsInPlace) {
     }
   }
   EXPECT_TRUE(wasHigh);
+  // The landing is heard and, with vibration on, felt as a light impact.
+  EXPECT_EQ(platform::FeedbackLog::SoundSources(), std::vector<std::string>{"SfxJumpArrive"});
+  EXPECT_EQ(platform::FeedbackLog::HapticPatterns(), std::vector<std::string>{"light"});
   EXPECT_TRUE(e->IncreaseEnemyForce(*chars->Player()->Body()));
   EXPECT_LT(highest, -1.5f);
   EXPECT_NEAR(platform::Time::GameTime() - start, 1.0f, 0.2f);

@@ -2,6 +2,8 @@
 // and the automation command, on the real game scene.
 #include "ArenaFixture.h"
 
+#include "platform/FeedbackLog.h"
+
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -126,9 +128,11 @@ TEST_F(ArenaStage, BonusCoinPaysOnce) {
   ASSERT_GE(coins.size(), 2u);
   const size_t total = coins.size();
   auto* coin = coins[0]->GetComponent<Torvelle::CoinCollitionController>();
+  platform::FeedbackLog::Clear();
   coin->OnTriggerEnter2D(*chars->PlayerObject());
   coin->OnTriggerEnter2D(*chars->PlayerObject());
   EXPECT_EQ(chars->reportedBonusCoins, 10);
+  EXPECT_EQ(platform::FeedbackLog::SoundSources(), std::vector<std::string>{"SfxBonusCoinGet"});  // one chime
   Frames(40);  // 0.5 s later the coin's holder goes
   EXPECT_EQ(platform::GameObject::FindGameObjectsWithTag("Coin").size(), total - 1);
   // Rolling over a coin collects it through the physics world.

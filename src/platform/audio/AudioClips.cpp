@@ -2,149 +2,132 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstring>
+#include <map>
+#include <memory>
 
-namespace platform::AudioClips {
+#include "platform/Log.h"
+#include "platform/Resources.h"
+
+namespace platform {
 namespace {
 
-constexpr float kTau = 6.2831853f;
-
-struct Synth {
-  int rate;
-  Clip out;
-  explicit Synth(int r, float seconds) : rate(r), out(static_cast<size_t>(seconds * static_cast<float>(r)), 0.0f) {}
-  float T(size_t i) const { return static_cast<float>(i) / static_cast<float>(rate); }
-};
-
-// A tone gliding from f0 to f1 with an attack and exponential decay.
-void Tone(Synth& s, float start, float length, float f0, float f1, float gain, float decay, int shape = 0) {
-  size_t a = static_cast<size_t>(start * static_cast<float>(s.rate));
-  size_t n = static_cast<size_t>(length * static_cast<float>(s.rate));
-  float phase = 0;
-  for (size_t i = 0; i < n && a + i < s.out.size(); ++i) {
-    float t = s.T(i), u = t / length;
-    float f = f0 + (f1 - f0) * u;
-    phase += kTau * f / static_cast<float>(s.rate);
-    float w = shape == 0 ? std::sin(phase) : (shape == 1 ? (std::sin(phase) > 0 ? 0.6f : -0.6f) : 2.0f * std::asin(std::sin(phase)) / 3.14159f);
-    float env = std::min(1.0f, t / 0.004f) * std::exp(-decay * t);
-    s.out[a + i] += w * env * gain;
-  }
+uint32_t U32(const std::string& b, size_t at) {
+  return static_cast<uint32_t>(static_cast<unsigned char>(b[at])) |
+         static_cast<uint32_t>(static_cast<unsigned char>(b[at + 1])) << 8 |
+         static_cast<uint32_t>(static_cast<unsigned char>(b[at + 2])) << 16 |
+         static_cast<uint32_t>(static_cast<unsigned char>(b[at + 3])) << 24;
+}
+uint16_t U16(const std::string& b, size_t at) {
+  return static_cast<uint16_t>(static_cast<unsigned char>(b[at]) | static_cast<unsigned char>(b[at + 1]) << 8);
 }
 
-void Noise(Synth& s, float start, float length, float gain, float decay, float lowpass) {
-  size_t a = static_cast<size_t>(start * static_cast<float>(s.rate));
-  size_t n = static_cast<size_t>(length * static_cast<float>(s.rate));
-  uint32_t x = 0x12345678u;
-  float y = 0;
-  for (size_t i = 0; i < n && a + i < s.out.size(); ++i) {
-    x ^= x << 13;
-    x ^= x >> 17;
-    x ^= x << 5;
-    float r = static_cast<float>(x >> 8) / static_cast<float>(1u << 23) - 1.0f;
-    y += (r - y) * lowpass;
-    float t = s.T(i);
-    s.out[a + i] += y * gain * std::min(1.0f, t / 0.003f) * std::exp(-decay * t);
-  }
+std::optional<AudioClip> Fail(std::string* error, const std::string& why) {
+  if (error) *error = why;
+  return std::nullopt;
 }
 
-Clip Done(Synth& s) {
-  float peak = 0;
-  for (float v : s.out) peak = std::max(peak, std::fabs(v));
-  if (peak > 0.95f)
-    for (float& v : s.out) v *= 0.95f / peak;
-  return std::move(s.out);
-}
-
-Clip Music(int rate) {
-  // Eight bars of a bright loop at 120 bpm: bass, chords and a little melody.
-  const float beat = 0.5f;
-  Synth s(rate, 32 * beat);
-  const float roots[4] = {130.81f, 110.0f, 87.31f, 98.0f};  // C, A, F, G
-  const float thirds[4] = {164.81f, 130.81f, 110.0f, 123.47f};
-  const float fifths[4] = {196.0f, 164.81f, 130.81f, 146.83f};
-  const float melody[16] = {523.25f, 0, 659.25f, 587.33f, 523.25f, 0, 440.0f, 0,
-                            349.23f, 440.0f, 523.25f, 0, 587.33f, 523.25f, 493.88f, 0};
-  for (int bar = 0; bar < 8; ++bar) {
-    int c = bar % 4;
-    float t0 = static_cast<float>(bar) * 4 * beat;
-    for (int b = 0; b < 4; ++b) {
-      Tone(s, t0 + b * beat, beat, roots[c] / 2, roots[c] / 2, 0.28f, 5.0f, 2);
-      Tone(s, t0 + b * beat + beat / 2, beat / 2, thirds[c], thirds[c], 0.06f, 8.0f, 1);
-      Tone(s, t0 + b * beat + beat / 2, beat / 2, fifths[c], fifths[c], 0.05f, 8.0f, 1);
-      Noise(s, t0 + b * beat + beat / 2, 0.06f, 0.05f, 60.0f, 0.9f);  // hat
-    }
-    for (int k = 0; k < 2; ++k) {
-      float f = melody[(bar % 2) * 8 + k * 4 + (bar / 2) % 4];
-      if (f > 0) Tone(s, t0 + k * 2 * beat, beat * 1.5f, f, f, 0.12f, 3.0f);
-    }
-  }
-  return Done(s);
+std::map<std::string, std::unique_ptr<AudioClip>>& Cache() {
+  static std::map<std::string, std::unique_ptr<AudioClip>> cache;
+  return cache;
 }
 
 }  // namespace
 
-std::map<std::string, Clip> Synthesize(int rate) {
-  std::map<std::string, Clip> clips;
-  {
-    Synth s(rate, 0.18f);  // contact: a soft thump with a click
-    Tone(s, 0, 0.18f, 180, 70, 0.9f, 22);
-    Noise(s, 0, 0.05f, 0.4f, 80, 0.5f);
-    clips["hit"] = Done(s);
+std::optional<AudioClip> AudioClips::DecodeWav(const std::string& b, std::string* error) {
+  if (b.size() < 12 || b.compare(0, 4, "RIFF") != 0 || b.compare(8, 4, "WAVE") != 0)
+    return Fail(error, "not a RIFF/WAVE file");
+  uint16_t format = 0, channels = 0, bits = 0;
+  uint32_t rate = 0;
+  bool haveFormat = false;
+  size_t at = 12;
+  while (at + 8 <= b.size()) {
+    const std::string id = b.substr(at, 4);
+    const uint32_t size = U32(b, at + 4);
+    const size_t body = at + 8;
+    if (size > b.size() - body) return Fail(error, "chunk \"" + id + "\" runs past the end of the file");
+    if (id == "fmt ") {
+      if (size < 16) return Fail(error, "format chunk too short");
+      format = U16(b, body);
+      channels = U16(b, body + 2);
+      rate = U32(b, body + 4);
+      bits = U16(b, body + 14);
+      if (format == 0xFFFE && size >= 26) format = U16(b, body + 24);  // extensible: the sub-format's tag
+      haveFormat = true;
+    } else if (id == "data") {
+      if (!haveFormat) return Fail(error, "data before the format chunk");
+      const bool pcm = format == 1 && (bits == 8 || bits == 16);
+      const bool flt = format == 3 && bits == 32;
+      if (!pcm && !flt) return Fail(error, "unsupported sample format " + std::to_string(format) + "/" + std::to_string(bits) + " bits");
+      if (channels < 1 || channels > 2) return Fail(error, "unsupported channel count " + std::to_string(channels));
+      if (rate < 1000 || rate > 192000) return Fail(error, "unsupported sample rate " + std::to_string(rate));
+      const size_t bytesPerFrame = static_cast<size_t>(bits / 8) * channels;
+      const size_t frames = size / bytesPerFrame;
+      AudioClip clip;
+      clip.sampleRate = static_cast<int>(rate);
+      clip.samples.resize(frames);
+      for (size_t i = 0; i < frames; ++i) {
+        float sum = 0;
+        for (size_t c = 0; c < channels; ++c) {
+          const size_t p = body + i * bytesPerFrame + c * (bits / 8);
+          float v;
+          if (bits == 8) {
+            v = (static_cast<float>(static_cast<unsigned char>(b[p])) - 128.0f) / 128.0f;
+          } else if (bits == 16) {
+            v = static_cast<float>(static_cast<int16_t>(U16(b, p))) / 32768.0f;
+          } else {
+            uint32_t u = U32(b, p);
+            std::memcpy(&v, &u, sizeof v);
+            if (!std::isfinite(v)) v = 0;
+          }
+          sum += v;
+        }
+        clip.samples[i] = std::fmax(-1.0f, std::fmin(1.0f, sum / static_cast<float>(channels)));
+      }
+      return clip;
+    }
+    at = body + size + (size & 1);  // chunks are padded to even sizes
   }
-  {
-    Synth s(rate, 0.25f);  // landing
-    Tone(s, 0, 0.25f, 120, 50, 0.9f, 14);
-    Noise(s, 0, 0.12f, 0.35f, 30, 0.2f);
-    clips["land"] = Done(s);
-  }
-  {
-    Synth s(rate, 0.6f);  // charging: a rising buzz
-    Tone(s, 0, 0.6f, 200, 700, 0.35f, 1.5f, 1);
-    Tone(s, 0, 0.6f, 400, 1400, 0.15f, 1.5f);
-    clips["charge"] = Done(s);
-  }
-  {
-    Synth s(rate, 0.35f);  // launch: a whoosh
-    Noise(s, 0, 0.35f, 0.8f, 8, 0.15f);
-    Tone(s, 0, 0.3f, 600, 150, 0.3f, 9);
-    clips["launch"] = Done(s);
-  }
-  const char* pops[3] = {"popS", "popM", "popL"};
-  for (int i = 0; i < 3; ++i) {  // knock-outs, lower and longer with size
-    float len = 0.25f + 0.1f * static_cast<float>(i);
-    Synth s(rate, len);
-    Tone(s, 0, len, 900.0f / static_cast<float>(i + 1), 300.0f / static_cast<float>(i + 1), 0.6f, 10);
-    Noise(s, 0, len, 0.25f, 12, 0.4f);
-    clips[pops[i]] = Done(s);
-  }
-  {
-    Synth s(rate, 0.3f);  // coin: two bright notes
-    Tone(s, 0, 0.08f, 1318.5f, 1318.5f, 0.4f, 10, 1);
-    Tone(s, 0.07f, 0.23f, 1975.5f, 1975.5f, 0.4f, 9, 1);
-    clips["coin"] = Done(s);
-  }
-  {
-    Synth s(rate, 0.06f);  // button
-    Tone(s, 0, 0.06f, 1000, 800, 0.5f, 60);
-    clips["click"] = Done(s);
-  }
-  {
-    Synth s(rate, 0.9f);  // upgrade / unlock: a rising arpeggio
-    const float notes[4] = {523.25f, 659.25f, 783.99f, 1046.5f};
-    for (int i = 0; i < 4; ++i) Tone(s, 0.12f * static_cast<float>(i), 0.5f, notes[i], notes[i], 0.35f, 6, i % 2);
-    clips["upgrade"] = Done(s);
-  }
-  clips["music"] = Music(rate);
-  return clips;
+  return Fail(error, haveFormat ? "no data chunk" : "no format chunk");
 }
 
-std::string DefaultClipFor(const std::string& name) {
-  static const std::map<std::string, std::string> kDefaults = {
-      {"SfxCollition", "hit"},       {"SfxJumpArrive", "land"},    {"SfxCharge", "charge"},
-      {"SfxChargeLaunch", "launch"}, {"SfxEnemyDeadS", "popS"},    {"SfxEnemyDeadM", "popM"},
-      {"SfxEnemyDeadL", "popL"},     {"SfxBonusCoinGet", "coin"},  {"SfxUpgrade", "upgrade"},
-      {"Music", "music"},            {"BGM", "music"}};
-  auto it = kDefaults.find(name);
-  return it == kDefaults.end() ? "click" : it->second;
+const AudioClip* AudioClips::Get(const std::string& key) {
+  auto& cache = Cache();
+  auto it = cache.find(key);
+  if (it != cache.end()) return it->second.get();
+  std::unique_ptr<AudioClip> loaded;
+  if (key.empty()) {
+    Log::Error("[Audio] A sound source has no clip; it stays silent");
+  } else if (std::optional<std::string> bytes = Resources::LoadText(key)) {
+    std::string why;
+    if (std::optional<AudioClip> clip = DecodeWav(*bytes, &why)) {
+      loaded = std::make_unique<AudioClip>(std::move(*clip));
+    } else {
+      Log::Error("[Audio] The clip " + key + " cannot be read (" + why + "); it stays silent");
+    }
+  } else {
+    Log::Error("[Audio] No clip " + key + "; it stays silent");
+  }
+  return cache.emplace(key, std::move(loaded)).first->second.get();
 }
 
-}  // namespace platform::AudioClips
+std::vector<float> AudioClips::Resample(const AudioClip& clip, int sampleRate) {
+  if (clip.sampleRate <= 0 || sampleRate <= 0 || clip.samples.empty()) return {};
+  if (clip.sampleRate == sampleRate) return clip.samples;
+  const double step = static_cast<double>(clip.sampleRate) / static_cast<double>(sampleRate);
+  const size_t n = static_cast<size_t>(static_cast<double>(clip.samples.size()) / step);
+  std::vector<float> out(n);
+  for (size_t i = 0; i < n; ++i) {
+    const double x = static_cast<double>(i) * step;
+    const size_t j = static_cast<size_t>(x);
+    const float f = static_cast<float>(x - static_cast<double>(j));
+    const float a = clip.samples[j];
+    const float c = j + 1 < clip.samples.size() ? clip.samples[j + 1] : a;
+    out[i] = a + (c - a) * f;
+  }
+  return out;
+}
+
+void AudioClips::Clear() { Cache().clear(); }
+
+}  // namespace platform

@@ -1,8 +1,9 @@
 #include "platform/audio/AudioSource.h"
 
+#include "platform/AudioMixer.h"
+#include "platform/FeedbackLog.h"
 #include "platform/FieldReader.h"
 #include "platform/GameObject.h"
-#include "platform/audio/AudioClips.h"
 
 namespace platform {
 namespace {
@@ -12,15 +13,14 @@ AudioOutput* g_output = nullptr;
 void AudioOutput::SetCurrent(AudioOutput* output) { g_output = output; }
 AudioOutput* AudioOutput::Current() { return g_output; }
 
-std::string AudioSource::ClipName() const { return clip.empty() ? AudioClips::DefaultClipFor(gameObject()->Name()) : clip; }
-
 void AudioSource::Play() {
-  ++plays_;
-  if (g_output) g_output->Play(ClipName(), mixer, volume, loop);
+  const AudioMixer* m = AudioMixers::Find(mixer);
+  FeedbackLog::RecordSound(gameObject()->Name(), clip, mixer, m && m->IsMuted());
+  if (g_output) g_output->Play(clip, mixer, volume, loop);
 }
 
 void AudioSource::Stop() {
-  if (g_output && loop) g_output->StopLoops(ClipName());
+  if (g_output && loop) g_output->StopLoops(clip);
 }
 
 bool AudioSource::PlayOneShot(const std::string& objectName) {

@@ -1,9 +1,9 @@
 #pragma once
 // A sound source on a scene object: plays its clip once (or looping) through
-// one of the mixers ("Sfx" or "Music"). Game code finds sources by their
+// one of the mixers ("Sfx" or "Music"). The clip is a resource key given in
+// the scene ("clip": "Audio/Collition"). Game code finds sources by their
 // object's name ("SfxCollition"); a missing source is silence, not an error.
-// Clips are named; an empty clip name takes the game's default clip for the
-// object's name (see AudioClips::DefaultClipFor).
+// Every play is written to the feedback log (FeedbackLog), heard or not.
 #include <string>
 
 #include "platform/Component.h"
@@ -11,7 +11,7 @@
 namespace platform {
 
 // Where sources send their sounds: the audio backend. Without one (headless)
-// sources only count their plays.
+// the plays are only logged.
 class AudioOutput {
  public:
   virtual ~AudioOutput() = default;
@@ -23,7 +23,7 @@ class AudioOutput {
 
 class AudioSource : public Component {
  public:
-  std::string clip;
+  std::string clip;  // resource key of the clip
   std::string mixer = "Sfx";
   float volume = 1.0f;
   bool playOnAwake = false;
@@ -33,9 +33,6 @@ class AudioSource : public Component {
   void Play();
   void PlayOneShot() { Play(); }
   void Stop();
-  int PlayCount() const { return plays_; }
-  // The clip this source plays (its own, or the default for its object's name).
-  std::string ClipName() const;
 
   // Plays the source on the scene object of that name; false (silence) when
   // there is no such object or it has no source.
@@ -44,9 +41,6 @@ class AudioSource : public Component {
   void ReadFields(FieldReader& f) override;
   void Start() override;
   void OnDisable() override;
-
- private:
-  int plays_ = 0;
 };
 
 }  // namespace platform

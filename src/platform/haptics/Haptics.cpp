@@ -1,6 +1,7 @@
 #include "platform/haptics/Haptics.h"
 
 #include "analytics/ServiceCalls.h"
+#include "platform/FeedbackLog.h"
 
 namespace platform {
 namespace {
@@ -44,7 +45,10 @@ std::vector<HapticPulse> Haptics::PulsesOf(HapticType type) {
 
 void Haptics::Initialize() { Device().Initialize(); }
 void Haptics::Release() { Device().Release(); }
-void Haptics::Play(HapticType type) { Device().Play(type); }
+void Haptics::Play(HapticType type) {
+  FeedbackLog::RecordHaptic(HapticTypeName(type));
+  Device().Play(type);
+}
 void Haptics::SetDevice(HapticsDevice* device) { S().device = device; }
 HapticsDevice& Haptics::Device() { return S().device ? *S().device : S().recording; }
 

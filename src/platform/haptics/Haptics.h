@@ -1,10 +1,12 @@
 #pragma once
 // Haptic feedback: light, medium and heavy impacts, success and failure
-// patterns. The game plays a pattern through Haptics::Play; the current
-// device turns it into vibration. The built-in device of the desktop and
-// headless builds records each pattern (service "haptics"); the window
-// backend adds a device that rumbles a game controller when one exists,
-// from the pulses of PulsesOf.
+// patterns. The game plays a pattern through Haptics::Play (only while the
+// player has vibration on: the callers ask the settings first); every pattern
+// sent is written to the feedback log and handed to the current device. The
+// desktop and headless builds have no vibration motor: their built-in device
+// records each pattern (service "haptics"). A backend with a motor (a phone,
+// a browser's vibration call) installs its own HapticsDevice with SetDevice
+// and plays the pulses of PulsesOf.
 #include <vector>
 
 namespace platform {

@@ -28,7 +28,9 @@ bool SdlAudioMixer::GetFloat(const std::string& name, float* out) const {
   return true;
 }
 
-SdlAudio::SdlAudio() { clips_ = AudioClips::Synthesize(sampleRate_); }
+bool SdlAudioMixer::IsMuted() const { return Gain() <= 0.0f; }
+
+SdlAudio::SdlAudio() = default;
 
 SdlAudio::~SdlAudio() {
   Unregister();
@@ -81,12 +83,19 @@ void SdlAudio::Unlock() {
   if (device_) SDL_UnlockAudioDevice(device_);
 }
 
-void SdlAudio::Play(const std::string& clip, const std::string& mixer, float volume, bool loop) {
-  auto it = clips_.find(clip);
+const std::vector<float>* SdlAudio::DeviceClip(const std::string& key) {
+  auto it = clips_.find(key);
   if (it == clips_.end()) {
-    Log::Warning("[Audio] No clip named " + clip);
-    return;
+    // Loaded and converted to the device's rate the first time it plays.
+    const AudioClip* clip = AudioClips::Get(key);
+    it = clips_.emplace(key, clip ? AudioClips::Resample(*clip, sampleRate_) : std::vector<float>{}).first;
   }
+  return it->second.empty() ? nullptr : &it->second;
+}
+
+void SdlAudio::Play(const std::string& clip, const std::string& mixer, float volume, bool loop) {
+  const std::vector<float>* samples = DeviceClip(clip);
+  if (!samples) return;
   Lock();
   // A free voice, else the one furthest through its clip (never a looping one).
   Voice* slot = nullptr;
@@ -98,7 +107,7 @@ void SdlAudio::Play(const std::string& clip, const std::string& mixer, float vol
   if (!slot)
     for (Voice& v : voices_)
       if (!v.loop && (!slot || v.position > slot->position)) slot = &v;
-  if (slot) *slot = {&it->second, 0, std::max(0.0f, volume), mixer == "Music", loop};
+  if (slot) *slot = {samples, 0, std::max(0.0f, volume), mixer == "Music", loop};
   Unlock();
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // The SDL sound device and the game's two mixers, "Music" ("musicVol") and
 // "Sfx" ("sfxVol"), with their parameters in decibels (-80 dB and below is
-// silence). Clips are synthesised when it starts. With no sound device (or
+// silence). Each clip is loaded from its resource file the first time it
+// plays and kept at the device's sample rate. With no sound device (or
 // SDL_AUDIODRIVER=dummy) everything works the same and nothing is heard: that
 // is not an error.
 #include <atomic>
@@ -19,6 +20,7 @@ class SdlAudioMixer : public AudioMixer {
   explicit SdlAudioMixer(std::string parameter) : parameter_(std::move(parameter)) {}
   bool SetFloat(const std::string& name, float decibels) override;
   bool GetFloat(const std::string& name, float* out) const override;
+  bool IsMuted() const override;
   // The linear gain the device applies (read on the audio thread).
   float Gain() const { return gain_.load(std::memory_order_relaxed); }
   static float DecibelsToGain(float decibels);
@@ -64,6 +66,8 @@ class SdlAudio : public AudioOutput {
     bool loop = false;
   };
   static void Callback(void* self, unsigned char* stream, int bytes);
+  // The clip's samples at the device rate; nullptr when it cannot be played.
+  const std::vector<float>* DeviceClip(const std::string& key);
   void Lock();
   void Unlock();
 

@@ -1,0 +1,238 @@
+// Sound: the mixers' decibel parameters, the mixing of voices through them,
+// sources found by object name and logged, clip files read by key, and the
+// game's clips themselves (each sounds like its moment).
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+
+#include "platform/AudioMixer.h"
+#include "platform/Engine.h"
+#include "platform/FeedbackLog.h"
+#include "platform/GameObject.h"
+#include "platform/audio/AudioClips.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/sdl/SdlAudio.h"
+
+using namespace platform;
+
+namespace {
+
+// A WAVE file: one format chunk and one data chunk (optionally a chunk before them).
+std::string Wav(uint16_t format, uint16_t channels, uint32_t rate, uint16_t bits, const std::string& data,
+                const std::string& extra = "") {
+  auto u16 = [](uint16_t v) { return std::string{static_cast<char>(v & 0xff), static_cast<char>(v >> 8)}; };
+  auto u32 = [&](uint32_t v) { return u16(static_cast<uint16_t>(v & 0xffff)) + u16(static_cast<uint16_t>(v >> 16)); };
+  std::string fmt = u16(format) + u16(channels) + u32(rate) + u32(rate * channels * bits / 8) +
+                    u16(static_cast<uint16_t>(channels * bits / 8)) + u16(bits);
+  std::string body = "WAVE" + extra + "fmt " + u32(16) + fmt + "data" + u32(static_cast<uint32_t>(data.size())) + data;
+  return "RIFF" + u32(static_cast<uint32_t>(body.size())) + body;
+}
+
+std::string Pcm16(std::initializer_list<int16_t> v) {
+  std::string s;
+  for (int16_t x : v) s += std::string{static_cast<char>(x & 0xff), static_cast<char>((x >> 8) & 0xff)};
+  return s;
+}
+
+// Energy-weighted zero-crossing frequency (Hz) of a stretch of a clip: about
+// the pitch of a tone, higher for hiss.
+float Brightness(const AudioClip& c, float from, float to) {
+  const size_t win = static_cast<size_t>(c.sampleRate / 100);
+  const size_t a = static_cast<size_t>(from * static_cast<float>(c.samples.size()));
+  const size_t b = static_cast<size_t>(to * static_cast<float>(c.samples.size()));
+  double num = 0, den = 0;
+  for (size_t i = a; i + win <= b; i += win) {
+    double e = 0;
+    int crossings = 0;
+    for (size_t j = i; j < i + win; ++j) {
+      e += c.samples[j] * c.samples[j];
+      if (j > i && (c.samples[j] < 0) != (c.samples[j - 1] < 0)) ++crossings;
+    }
+    num += e * crossings / 2.0 / 0.01;
+    den += e;
+  }
+  return den > 0 ? static_cast<float>(num / den) : 0;
+}
+
+float Peak(const float* v, size_t n) {
+  float p = 0;
+  for (size_t i = 0; i < n; ++i) p = std::max(p, std::fabs(v[i]));
+  return p;
+}
+
+}  // namespace
+
+TEST(Audio, MixerParametersAreDecibelsWithSilenceAtMinus80) {
+  struct Case {
+    float db, gain;
+  } cases[] = {{0, 1}, {-6.0206f, 0.5f}, {-20, 0.1f}, {-80, 0}, {-200, 0}, {6.0206f, 2.0f}};
+  for (const Case& c : cases) EXPECT_NEAR(SdlAudioMixer::DecibelsToGain(c.db), c.gain, 1e-4f) << c.db;
+  EXPECT_EQ(SdlAudioMixer::DecibelsToGain(std::nanf("")), 0.0f);
+
+  SdlAudioMixer mixer("sfxVol");
+  EXPECT_TRUE(mixer.SetFloat("sfxVol", -20));
+  EXPECT_FALSE(mixer.SetFloat("musicVol", 0));
+  float v = 0;
+  EXPECT_TRUE(mixer.GetFloat("sfxVol", &v));
+  EXPECT_FLOAT_EQ(v, -20);
+  EXPECT_FALSE(mixer.GetFloat("other", &v));
+  EXPECT_NEAR(mixer.Gain(), 0.1f, 1e-5f);
+  EXPECT_FALSE(mixer.IsMuted());
+  mixer.SetFloat("sfxVol", -80);
+  EXPECT_TRUE(mixer.IsMuted());
+
+  RecordingAudioMixer recording({"sfxVol"});
+  EXPECT_FALSE(recording.IsMuted());  // nothing set yet: full volume
+  recording.SetFloat("sfxVol", -80);
+  EXPECT_TRUE(recording.IsMuted());
+}
+
+TEST(Audio, VoicesPlayClipFilesThroughTheirMixerAndEndWithTheirClip) {
+  SdlAudio audio;  // not opened: mixing is driven by hand
+  float loud[256], quiet[256];
+  audio.Play("Audio/Collition", "Sfx", 1.0f, false);
+  audio.Mix(loud, 128);
+  audio.Sfx().SetFloat("sfxVol", -80);
+  audio.Play("Audio/Collition", "Sfx", 1.0f, false);
+  audio.Mix(quiet, 128);
+  EXPECT_GT(Peak(loud, 256), 0.05f);
+  EXPECT_EQ(Peak(quiet, 256), 0.0f);
+  // The thud is 0.16 s: after a second of mixing no voice is left, but a loop stays.
+  audio.Sfx().SetFloat("sfxVol", 0);
+  audio.Play("Audio/Collition", "Sfx", 1.0f, false);
+  audio.Play("Audio/Charge", "Music", 0.5f, true);
+  std::vector<float> buffer(48000 * 2 * 3);
+  audio.Mix(buffer.data(), 48000 * 3);
+  EXPECT_EQ(audio.ActiveVoices(), 1);
+  audio.StopLoops("Audio/Charge");
+  EXPECT_EQ(audio.ActiveVoices(), 0);
+  audio.Play("Audio/NoSuchClip", "Sfx", 1, false);  // logged, silent
+  EXPECT_EQ(audio.ActiveVoices(), 0);
+}
+
+TEST(Audio, SourcesAreFoundByObjectNameAndEveryPlayIsLogged) {
+  Engine engine;
+  FeedbackLog::Clear();
+  SdlAudio audio;
+  audio.Register();
+  GameObject* go = GameObject::Create("SfxCollition");
+  auto* source = go->AddComponent<AudioSource>();
+  source->clip = "Audio/Collition";
+  EXPECT_TRUE(AudioSource::PlayOneShot("SfxCollition"));
+  EXPECT_FALSE(AudioSource::PlayOneShot("SfxEnemyDeadL"));
+  EXPECT_EQ(audio.ActiveVoices(), 1);
+  EXPECT_EQ(AudioMixers::Find("Sfx"), &audio.Sfx());
+  audio.Sfx().SetFloat("sfxVol", -80);
+  EXPECT_TRUE(AudioSource::PlayOneShot("SfxCollition"));  // played into a muted mixer
+  audio.Unregister();
+  EXPECT_EQ(AudioMixers::Find("Sfx"), nullptr);
+  EXPECT_TRUE(AudioSource::PlayOneShot("SfxCollition"));  // no output: logged only
+  const auto& sounds = FeedbackLog::Sounds();
+  ASSERT_EQ(sounds.size(), 3u);
+  EXPECT_EQ(sounds[0].source, "SfxCollition");
+  EXPECT_EQ(sounds[0].clip, "Audio/Collition");
+  EXPECT_EQ(sounds[0].mixer, "Sfx");
+  EXPECT_FALSE(sounds[0].muted);
+  EXPECT_TRUE(sounds[1].muted);
+  EXPECT_LT(sounds[0].n, sounds[1].n);
+  FeedbackLog::Clear();
+}
+
+TEST(Audio, WaveFilesDecodeToMonoAndBrokenOnesAreRefused) {
+  float f[2] = {0.5f, -0.25f};
+  std::string floats(reinterpret_cast<const char*>(f), sizeof f);
+  struct Good {
+    const char* what;
+    std::string bytes;
+    int rate;
+    std::vector<float> samples;
+  } good[] = {
+      {"16-bit mono", Wav(1, 1, 22050, 16, Pcm16({0, 16384, -32768})), 22050, {0, 0.5f, -1}},
+      {"16-bit stereo is averaged", Wav(1, 2, 44100, 16, Pcm16({16384, -16384, 32767, 32767})), 44100, {0, 32767 / 32768.f}},
+      {"8-bit", Wav(1, 1, 8000, 8, std::string{'\x80', '\xc0', '\x00'}), 8000, {0, 0.5f, -1}},
+      {"32-bit float", Wav(3, 1, 48000, 32, floats), 48000, {0.5f, -0.25f}},
+      {"an unknown chunk first", Wav(1, 1, 22050, 16, Pcm16({8192}), std::string("LIST") + std::string{3, 0, 0, 0} + "abc" + '\0'),
+       22050, {0.25f}},
+  };
+  for (const Good& g : good) {
+    std::string error;
+    auto clip = AudioClips::DecodeWav(g.bytes, &error);
+    ASSERT_TRUE(clip) << g.what << ": " << error;
+    EXPECT_EQ(clip->sampleRate, g.rate) << g.what;
+    ASSERT_EQ(clip->samples.size(), g.samples.size()) << g.what;
+    for (size_t i = 0; i < g.samples.size(); ++i) EXPECT_NEAR(clip->samples[i], g.samples[i], 1e-4f) << g.what << " " << i;
+  }
+  std::string valid = Wav(1, 1, 22050, 16, Pcm16({1, 2, 3, 4}));
+  struct Bad {
+    const char* what;
+    std::string bytes;
+  } bad[] = {
+      {"empty", ""},
+      {"not RIFF", "RIFX" + valid.substr(4)},
+      {"cut short", valid.substr(0, valid.size() - 3)},
+      {"24-bit", Wav(1, 1, 22050, 24, std::string(6, '\0'))},
+      {"compressed", Wav(2, 1, 22050, 16, Pcm16({1}))},
+      {"six channels", Wav(1, 6, 22050, 16, Pcm16({1, 2, 3, 4, 5, 6}))},
+      {"no data", valid.substr(0, 36)},
+  };
+  for (const Bad& b : bad) {
+    std::string error;
+    EXPECT_FALSE(AudioClips::DecodeWav(b.bytes, &error)) << b.what;
+    EXPECT_FALSE(error.empty()) << b.what;
+  }
+  AudioClip two{10, {0.0f, 1.0f}};
+  std::vector<float> up = AudioClips::Resample(two, 20);
+  ASSERT_EQ(up.size(), 4u);
+  EXPECT_FLOAT_EQ(up[1], 0.5f);
+}
+
+TEST(Audio, EachGameClipSoundsLikeItsMoment) {
+  // Length in seconds and brightness (about the pitch, Hz) over the clip.
+  struct Case {
+    const char* key;
+    float minSeconds, maxSeconds;
+    float minHz, maxHz;
+  } cases[] = {
+      {"Audio/Collition", 0.08f, 0.3f, 40, 250},       // a soft, low thud
+      {"Audio/JumpArrive", 0.2f, 0.6f, 30, 200},       // a heavier, lower landing
+      {"Audio/Charge", 2.4f, 2.6f, 300, 1500},         // the whine lasts the 2.5 s charge
+      {"Audio/ChargeLaunch", 0.2f, 0.7f, 800, 5000},   // an airy whoosh
+      {"Audio/EnemyDeadS", 0.15f, 0.5f, 900, 2500},
+      {"Audio/EnemyDeadM", 0.25f, 0.7f, 500, 1300},
+      {"Audio/EnemyDeadL", 0.4f, 1.0f, 200, 800},
+      {"Audio/BonusCoinGet", 0.2f, 0.8f, 900, 2500},   // a bright chime
+  };
+  for (const Case& c : cases) {
+    const AudioClip* clip = AudioClips::Get(c.key);
+    ASSERT_NE(clip, nullptr) << c.key;
+    EXPECT_GE(clip->Seconds(), c.minSeconds) << c.key;
+    EXPECT_LE(clip->Seconds(), c.maxSeconds) << c.key;
+    const float peak = Peak(clip->samples.data(), clip->samples.size());
+    EXPECT_GT(peak, 0.3f) << c.key;  // clearly audible, never clipped
+    EXPECT_LT(peak, 0.95f) << c.key;
+    const float hz = Brightness(*clip, 0, 1);
+    EXPECT_GE(hz, c.minHz) << c.key;
+    EXPECT_LE(hz, c.maxHz) << c.key;
+    // Each starts at once (no silent lead-in) and fades out to nothing.
+    EXPECT_GT(Peak(clip->samples.data(), clip->samples.size() / 10), 0.05f) << c.key;
+    EXPECT_LT(std::fabs(clip->samples.back()), 0.01f) << c.key;
+  }
+  // Knock-outs grow lower and longer with the ball; the charge rises in pitch.
+  const AudioClip* s = AudioClips::Get("Audio/EnemyDeadS");
+  const AudioClip* m = AudioClips::Get("Audio/EnemyDeadM");
+  const AudioClip* l = AudioClips::Get("Audio/EnemyDeadL");
+  EXPECT_GT(Brightness(*s, 0, 1), Brightness(*m, 0, 1));
+  EXPECT_GT(Brightness(*m, 0, 1), Brightness(*l, 0, 1));
+  EXPECT_LT(s->Seconds(), m->Seconds());
+  EXPECT_LT(m->Seconds(), l->Seconds());
+  const AudioClip* chargeClip = AudioClips::Get("Audio/Charge");
+  EXPECT_GT(Brightness(*chargeClip, 0.75f, 1), 2 * Brightness(*chargeClip, 0, 0.25f));
+}
+
+TEST(Audio, AMissingClipIsSilenceLoggedOnce) {
+  EXPECT_EQ(AudioClips::Get("Audio/NoSuchClip"), nullptr);
+  EXPECT_EQ(AudioClips::Get("Audio/NoSuchClip"), nullptr);
+  EXPECT_EQ(AudioClips::Get(""), nullptr);
+}
