@@ -15,6 +15,8 @@ import json
 import os
 import sys
 
+from themes import ANIMALS, CANDY_LOGIN_DAY, THEMES  # the themes, defined once for every generator
+
 HERE = os.path.dirname(os.path.abspath(__file__))
 DATA_DIR = os.path.join(HERE, "..", "resources", "Data")
 
@@ -316,9 +318,6 @@ def stage_records():
 # ---------------------------------------------------------------------------
 # Themes
 
-ANIMALS = [("ballpanda", "Panda"), ("balllion", "Lion"), ("ballhedgehog", "Hedgehog"),
-           ("ballbee", "Bee"), ("ballelephant", "Elephant")]
-
 # Skin bonuses of a theme's balls by tier: lion pushes, hedgehog resists,
 # panda earns coins, bee pushes and earns, elephant pushes and resists.
 def theme_balls(theme_id, tier):
@@ -330,7 +329,7 @@ def theme_balls(theme_id, tier):
         "ballelephant": (tier, tier, 0),
     }
     balls = {}
-    for key, name in ANIMALS:
+    for key, name, _ in ANIMALS:
         force, resistance, coins = bonus[key]
         balls[key] = {"id": "Ball" + name + theme_id, "force": force, "resistance": resistance, "coins": coins}
     return balls
@@ -342,30 +341,10 @@ UNLOCK_TEXT = {
     "loginBonus": "ThemeUnlockLoginBonus",
 }
 
-CANDY_LOGIN_DAY = 5
-
-# id, unlock type, amount, fromStage, toStage, balls tier (None: no theme balls),
-# intensity, fog, sky, equator, ground
-THEMES = [
-    ("Flat01", "install", 0, 0, 9, 1, 1.0, "#9FD3F2", "#CFEFFF", "#A7C8E0", "#6F8FA8"),
-    ("Desert01", "stageClear", 10, 10, 19, 2, 1.1, "#F2C98A", "#FFE2B0", "#D9A66B", "#8A5A33"),
-    ("Snow01", "stageClear", 20, 20, 29, 3, 0.9, "#DCEBF5", "#F4FAFF", "#BCD3E6", "#7D97AD"),
-    ("Lava01", "stageClear", 30, 30, -1, 4, 1.2, "#5A1A12", "#FF7A3D", "#A8321C", "#2B0B07"),
-    # Granted by the login bonus of day 3. A theme of this kind is selectable
-    # once the login bonus count (the number of the NEXT bonus day) reaches
-    # its amount, and taking day 3 moves the count to 4: amount 4 opens it
-    # exactly when it is granted, never a day early. It has no place on the
-    # stage path (-1, -1; the clear screen shows "-" for an open range).
-    ("Candy01", "loginBonus", CANDY_LOGIN_DAY + 1, -1, -1, 2, 1.0, "#F7B8D8", "#FFE0F0", "#E59CC4", "#9B5C8F"),
-    ("Bonus", "install", 0, -1, -1, None, 1.1, "#2A1E5C", "#FFD86B", "#B58BFF", "#3B2A7A"),
-    ("SpecialBonus", "install", 0, -1, -1, None, 1.2, "#0E0B2E", "#FFE58A", "#7FE3FF", "#2C1B5E"),
-]
-
-
 def theme_records():
     records = []
-    for (theme_id, unlock_type, amount, from_stage, to_stage, tier,
-         intensity, fog, sky, equator, ground) in THEMES:
+    for t in THEMES:
+        theme_id, unlock_type, amount, tier = t.id, t.unlock, t.amount, t.tier
         rec = {
             "id": theme_id,
             "textTitleId": "ThemeTitle" + theme_id,
@@ -373,17 +352,17 @@ def theme_records():
             "lightPrefab": ["DirectionalLight"],
             "unlock": {"type": unlock_type, "amount": amount},
             "lighting": {
-                "intensity": intensity,
-                "fogColor": fog,
-                "skyColor": sky,
-                "equatorColor": equator,
-                "groundColor": ground,
+                "intensity": t.intensity,
+                "fogColor": t.fog,
+                "skyColor": t.sky,
+                "equatorColor": t.equator,
+                "groundColor": t.ground,
             },
         }
         if tier is not None:
             rec["balls"] = theme_balls(theme_id, tier)
-        rec["fromStage"] = from_stage
-        rec["toStage"] = to_stage
+        rec["fromStage"] = t.from_stage
+        rec["toStage"] = t.to_stage
         records.append(rec)
     return records
 
@@ -444,7 +423,9 @@ def documents():
 
 
 def render(document):
-    return json.dumps(document, indent=2, ensure_ascii=False) + "\n"
+    marked = {"_comment": "Written by tools/gen_data.py (edit the generator, not this file)."}
+    marked.update(document)
+    return json.dumps(marked, indent=2, ensure_ascii=False) + "\n"
 
 
 def main():

@@ -14,28 +14,15 @@ import json
 import os
 import sys
 
+from themes import ANIMALS as THEME_ANIMALS, THEMES as ALL_THEMES  # the themes, defined once for every generator
+
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "resources", "Prefabs")
 
-THEMES = {
-    # theme id: (colour of the thin floor rings and rim line, floor colour, rock colour, fog colour, light colour)
-    "Flat01": ([0.3, 0.58, 0.32], [0.46, 0.74, 0.44], [0.45, 0.35, 0.25], [0.62, 0.83, 0.95], [1.0, 0.97, 0.9]),
-    "Desert01": ([0.78, 0.6, 0.36], [0.9, 0.74, 0.5], [0.7, 0.5, 0.3], [0.95, 0.82, 0.6], [1.0, 0.92, 0.75]),
-    "Snow01": ([0.62, 0.72, 0.86], [0.8, 0.87, 0.96], [0.5, 0.58, 0.7], [0.85, 0.92, 1.0], [0.9, 0.95, 1.0]),
-    "Lava01": ([1.0, 0.45, 0.08], [0.3, 0.2, 0.2], [0.2, 0.15, 0.15], [0.7, 0.22, 0.12], [1.0, 0.7, 0.5]),
-    "Candy01": ([0.88, 0.5, 0.7], [0.96, 0.7, 0.84], [0.6, 0.35, 0.6], [1.0, 0.78, 0.9], [1.0, 0.9, 0.95]),
-}
-BONUS_THEMES = {
-    "Bonus": ([1.0, 0.8, 0.3], [0.42, 0.3, 0.78], [0.5, 0.4, 0.2], [0.42, 0.3, 0.75], [1.0, 0.95, 0.8]),
-    "SpecialBonus": ([0.55, 0.95, 1.0], [0.16, 0.3, 0.62], [0.35, 0.25, 0.5], [0.35, 0.22, 0.65], [0.95, 0.9, 1.0]),
-}
+# theme id: (floor colour, floor ring colour, rock colour, fog panel colour, light colour), from tools/themes.py
+THEMES = {t.id: (t.floor, t.rings, t.rock, t.fog_panel, t.light) for t in ALL_THEMES if not t.bonus}
+BONUS_THEMES = {t.id: (t.floor, t.rings, t.rock, t.fog_panel, t.light) for t in ALL_THEMES if t.bonus}
 # animal: (template word, face)
-ANIMALS = {
-    "ballpanda": ("Panda", "panda"),
-    "balllion": ("Lion", "lion"),
-    "ballhedgehog": ("Hedgehog", "hedgehog"),
-    "ballbee": ("Bee", "bee"),
-    "ballelephant": ("Elephant", "elephant"),
-}
+ANIMALS = {key: (word, face) for key, word, face in THEME_ANIMALS}
 # Each theme's animals: (body colour, marking colour). The marking colour is the
 # panda's ears and eye patches, the lion's mane, the hedgehog's spines, the
 # bee's bands and the elephant's inner ears.
@@ -312,7 +299,9 @@ def main():
     differ = []
     for key, tree in sorted(build().items()):
         path = os.path.join(ROOT, key + ".json")
-        text = json.dumps(tree, indent=2) + "\n"
+        marked = {"_comment": "Written by tools/gen_prefabs.py (edit the generator, not this file)."}
+        marked.update(tree)
+        text = json.dumps(marked, indent=2) + "\n"
         if check:
             if not os.path.exists(path) or open(path).read() != text:
                 differ.append(key)

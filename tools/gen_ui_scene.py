@@ -795,6 +795,8 @@ def main():
     for name, tree in (("GameUI", game_ui()), ("UIDivisionLine", division_line()), ("IconBallSkin", skin_tile()),
                        ("IconBallSkinLock", skin_lock_tile()), ("StageSkin", theme_tile()),
                        ("StageSkinLock", theme_lock_tile())):
+        if "_comment" not in tree:
+            tree = {"_comment": "Written by tools/gen_ui_scene.py (edit the generator, not this file).", **tree}
         with open(os.path.join(OUT, name + ".json"), "w", encoding="utf-8") as f:
             json.dump(tree, f, indent=1, ensure_ascii=False)
             f.write("\n")

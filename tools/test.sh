@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds and runs every test.
+#  0. the generated resources match their generators (tools/gen_all.py --check);
 #  1. the gcc release build that tools/play.sh makes (the game, the benchmarks);
 #  2. one clang build for the tests and the fuzz targets, with AddressSanitizer
 #     and UndefinedBehaviorSanitizer;
@@ -12,6 +13,9 @@ jobs=$(nproc)
 # Rendering tests (the render smoke test, the window backend's) use SDL's
 # offscreen video driver and the dummy sound driver: no X server, no sound card.
 export SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy
+
+echo "== generated resources"
+python3 tools/gen_all.py --check
 
 echo "== release build (gcc, as tools/play.sh builds it)"
 # (its own folder, without the tests, which the next build runs)
