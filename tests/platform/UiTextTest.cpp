@@ -122,6 +122,61 @@ TEST_F(UiText, WrapsAtSpacesAndBetweenJapaneseCharacters) {
   }
 }
 
+// A line breaks only between words: a word wider than its line shrinks the
+// text (below minSize if need be) instead of being cut; Japanese breaks
+// between characters, never before a small kana or closing mark nor after
+// an opening bracket.
+TEST_F(UiText, NeverBreaksInsideAWord) {
+  struct Case {
+    const char* text;
+    float width;
+    bool bestFit;
+  };
+  const Case cases[] = {
+      {"Salvavidas", 80, true},
+      {"Salvavidas", 80, false},
+      {"Doble de monedas", 70, true},
+      {"Supercalifragilistic words", 60, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    text->fontSize = 32;
+    text->minSize = 20;
+    text->bestFit = c.bestFit;
+    text->SetText(c.text);
+    const auto g = text->Layout(FrameOf(c.width, 200));
+    EXPECT_LE(MaxX(g), c.width + 1) << "the longest word fits the line";
+    const std::u32string v = text->VisibleText();
+    for (size_t i = 1; i < text->Lines().size(); ++i) {
+      const int gapStart = text->Lines()[i - 1].end, gapEnd = text->Lines()[i].start;
+      ASSERT_LT(gapStart, gapEnd) << "a break without a space";
+      for (int k = gapStart; k < gapEnd; ++k) EXPECT_EQ(v[static_cast<size_t>(k)], U' ');
+    }
+  }
+  text->bestFit = false;
+  text->fontSize = 24;
+  text->SetText("Salvavidas");
+  text->Layout(FrameOf(80, 200));
+  EXPECT_EQ(text->LineCount(), 1);
+  EXPECT_LT(text->PixelSize(), 20) << "below minSize rather than cut";
+
+  // Japanese: at every width, no line starts with a small kana or closing
+  // mark and none ends with an opening bracket.
+  text->SetText("「ちょっと待って」ボーナスステージ（今日）です。");
+  const std::u32string noStart = U"」）。ょっ", noEnd = U"「（";
+  int breaks = 0;
+  for (float width = 60; width <= 300; width += 6) {
+    text->Layout(FrameOf(width, 2000));
+    const std::u32string v = text->VisibleText();
+    for (size_t i = 1; i < text->Lines().size(); ++i) {
+      ++breaks;
+      EXPECT_EQ(noStart.find(v[static_cast<size_t>(text->Lines()[i].start)]), std::u32string::npos) << width;
+      EXPECT_EQ(noEnd.find(v[static_cast<size_t>(text->Lines()[i - 1].end - 1)]), std::u32string::npos) << width;
+    }
+  }
+  EXPECT_GT(breaks, 40);
+}
+
 TEST_F(UiText, JapaneseUsesTheFallbackFont) {
   text->fontSize = 30;
   text->SetText("Stage 5 ステージ");

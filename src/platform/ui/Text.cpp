@@ -25,10 +25,22 @@ int RasterSize(float target) {
   return best;
 }
 
-// Japanese marks that never begin a line (small kana, the long-vowel mark,
-// closing punctuation).
+// Japanese marks that never begin a line (small kana, the long-vowel and
+// iteration marks, closing brackets and punctuation, also their narrow forms
+// when they follow Japanese text).
 bool NoLineStart(uint32_t c) {
-  static constexpr char32_t kMarks[] = U"、。，．！？）」』】ー・ぁぃぅぇぉっゃゅょゎァィゥェォッャュョヮヵヶ～";
+  static constexpr char32_t kMarks[] =
+      U"、。，．！？）」』】〕〉》］｝〙〗ー・ぁぃぅぇぉっゃゅょゎゕゖァィゥェォッャュョヮヵヶ～ゝゞヽヾ々…‥：；％"
+      U")]}!?,.:;%";
+  for (char32_t m : kMarks) {
+    if (m != 0 && m == c) return true;
+  }
+  return false;
+}
+
+// Opening brackets never end a line.
+bool NoLineEnd(uint32_t c) {
+  static constexpr char32_t kMarks[] = U"（「『【〔〈《［｛〘〖([{";
   for (char32_t m : kMarks) {
     if (m != 0 && m == c) return true;
   }
@@ -126,6 +138,8 @@ bool Text::LayoutAt(int px, float width, float height, bool mustFit) {
   Scratch& s = S();
   glyphs_.clear();
   lines_ = 0;
+  overflow_ = false;
+  spans_.clear();
   float target = static_cast<float>(px);
   int raster = RasterSize(target);
   float k = target / static_cast<float>(raster);
@@ -157,12 +171,22 @@ bool Text::LayoutAt(int px, float width, float height, bool mustFit) {
       pen = 0;
       continue;
     }
-    bool canBreakBefore =
-        i > lineStart && (cp == ' ' || ((IsCjk(cp) || IsCjk(s.runs[i - 1].cp)) && !NoLineStart(cp)));
+    // Lines break at spaces, and between Japanese characters where neither
+    // mark forbids it; never inside a word.
+    const uint32_t prev = i > 0 ? s.runs[i - 1].cp : 0;
+    bool canBreakBefore = i > lineStart && (cp == ' ' || ((IsCjk(cp) || IsCjk(prev)) && prev != ' ' &&
+                                                          !NoLineStart(cp) && !NoLineEnd(prev)));
     if (canBreakBefore) lastBreak = i;
     float adv = s.runs[i].advance;
     if (wrap && cp != ' ' && pen + adv > width + 0.01f && i > lineStart) {
-      size_t cut = lastBreak > lineStart ? lastBreak : i;
+      if (lastBreak <= lineStart) {
+        // A word wider than the line: it stays whole, and this size does
+        // not fit (best fit, or the word rule below, shrinks the text).
+        overflow_ = true;
+        pen += adv;
+        continue;
+      }
+      size_t cut = lastBreak;
       s.lines.push_back({lineStart, cut, width0(lineStart, cut)});
       lineStart = cut;
       while (lineStart < s.runs.size() && s.runs[lineStart].cp == ' ') ++lineStart;
@@ -177,8 +201,13 @@ bool Text::LayoutAt(int px, float width, float height, bool mustFit) {
   lines_ = static_cast<int>(s.lines.size());
   float total = (asc - desc) + step * static_cast<float>(lines_ - 1);
   float maxW = 0;
-  for (const LineSpan& l : s.lines) maxW = std::max(maxW, l.width);
-  bool fits = total <= height + 0.5f && (wrap || maxW <= width + 0.5f);
+  for (const LineSpan& l : s.lines) {
+    maxW = std::max(maxW, l.width);
+    size_t end = l.end;
+    while (end > l.start && s.runs[end - 1].cp == ' ') --end;
+    spans_.push_back({static_cast<int>(l.start), static_cast<int>(end)});
+  }
+  bool fits = !overflow_ && total <= height + 0.5f && (wrap || maxW <= width + 0.5f);
   if (mustFit && !fits) return false;
 
   float top = verticalAlignment == TextVAlign::Upper    ? height
@@ -238,6 +267,7 @@ const std::vector<TextGlyph>& Text::Layout(const UiFrame& frame) {
   cachedFonts_ = UiFonts::Generation();
 
   glyphs_.clear();
+  spans_.clear();
   lines_ = 0;
   pixelSize_ = 0;
   if (text_.empty() || scale <= 0 || fontSize <= 0) return glyphs_;
@@ -261,7 +291,32 @@ const std::vector<TextGlyph>& Text::Layout(const UiFrame& frame) {
   }
   pixelSize_ = px(size);
   LayoutAt(pixelSize_, w, h, false);
+  if (overflow_ && wrap) {
+    // A word is wider than the line even at this size: shrink until the
+    // longest word fits rather than cut it (below minSize if need be).
+    int lo = 1, hi = size - 1;
+    while (lo < hi) {
+      int mid = (lo + hi + 1) / 2;
+      LayoutAt(px(mid), w, h, false);
+      if (overflow_) {
+        hi = mid - 1;
+      } else {
+        lo = mid;
+      }
+    }
+    if (lo < size) {
+      pixelSize_ = px(lo);
+      LayoutAt(pixelSize_, w, h, false);
+    }
+  }
   return glyphs_;
+}
+
+std::u32string Text::VisibleText() const {
+  ParseRuns(text_, richText);
+  std::u32string out;
+  for (const Run& r : S().runs) out.push_back(static_cast<char32_t>(r.cp));
+  return out;
 }
 
 void Text::Populate(UiMeshWriter& w, const UiFrame& frame, float alpha) {

@@ -1,7 +1,9 @@
 #pragma once
 // A text label: glyphs from the interface fonts (see UiFont.h), laid out in
 // its rect with horizontal and vertical alignment, wrapping at spaces (and
-// between Japanese characters), optional best-fit shrinking, and simple
+// between Japanese characters, never before closing marks or small kana),
+// never inside a word (a word wider than the line shrinks the text),
+// optional best-fit shrinking, and simple
 // colour tags: "<color=#FF0000>red</color>" (richText on). Labels that sit
 // over the 3D scene can carry a drop shadow and an outline so they stay
 // readable on any background.
@@ -52,6 +54,15 @@ class Text : public Graphic {
   // changes) and answers the glyphs; tests read them.
   const std::vector<TextGlyph>& Layout(const UiFrame& frame);
   int LineCount() const { return lines_; }
+  // The lines of the last layout as [start, end) indices into VisibleText()
+  // (trailing spaces left out); the characters between two lines are where
+  // the text was broken.
+  struct LineRange {
+    int start = 0, end = 0;
+  };
+  const std::vector<LineRange>& Lines() const { return spans_; }
+  // The text as laid out: UTF-8 decoded, colour tags removed.
+  std::u32string VisibleText() const;
   // The pixel size used by the last layout (after best fit).
   int PixelSize() const { return pixelSize_; }
 
@@ -71,6 +82,8 @@ class Text : public Graphic {
   float cachedSpacing_ = -1;
   int lines_ = 0;
   int pixelSize_ = 0;
+  bool overflow_ = false;  // a word wider than its line at the last layout
+  std::vector<LineRange> spans_;
 };
 
 }  // namespace platform::ui
