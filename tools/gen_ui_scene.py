@@ -17,7 +17,8 @@ OUT = os.path.join(ROOT, "resources", "Prefabs", "UI")
 
 # Palette (0-1 RGBA)
 INK = [0.137, 0.188, 0.290, 1]        # outlines and text on light panels (#23304A)
-INK_SOFT = [0.137, 0.188, 0.290, 0.65]
+INK_SOFT = [0.137, 0.188, 0.290, 0.78]
+INK_DEEP = [0.05, 0.06, 0.11, 1]       # outline of prices: gold and red both read on it
 DARK = [0.08, 0.09, 0.16, 0.92]
 DIM = [0.03, 0.04, 0.10, 0.62]
 GREEN = [0.20, 0.72, 0.38, 1]
@@ -37,7 +38,7 @@ CLEAR = [1, 1, 1, 0]
 SCENE = {"outlineColor": INK, "outlineWidth": 2.5, "shadowColor": [0, 0, 0, 0.35], "shadowOffset": [0, -3]}
 TITLE = {"outlineColor": INK, "outlineWidth": 4, "shadowColor": [0, 0, 0, 0.4], "shadowOffset": [0, -5]}
 ON_BUTTON = {"shadowColor": [0, 0, 0, 0.28], "shadowOffset": [0, -2]}
-PRICE = {"outlineColor": INK, "outlineWidth": 2}
+PRICE = {"outlineColor": INK_DEEP, "outlineWidth": 2}
 ON_GREY = {"outlineColor": [0.36, 0.40, 0.47, 1], "outlineWidth": 2, "shadowColor": [0, 0, 0, 0.2],
            "shadowOffset": [0, -2]}
 PLAIN = {}
@@ -120,6 +121,47 @@ def link_button(name, handler, pos, size, children, active=True):
     """A text-only button (no, thanks)."""
     comps = [image(CLEAR, True), {"type": "Button", "fields": {"onClick": handler}}]
     return node(name, rect(pos, size), comps, children, active)
+
+
+def price_well(pos, size):
+    """The dark inset a buy button's price sits in: gold and the red of an
+    unaffordable price both read on it, whatever the button's look."""
+    return node("PriceWell", rect(pos, size), [sliced("PanelDark", [1, 1, 1, 0.7], 0.35)])
+
+
+# Darker shades of the button sprites: the outline of the white labels on
+# them, so a label reads on the brightest orange or green.
+BUTTON_INK = {"ButtonGreen": [0.06, 0.34, 0.14, 1], "ButtonBlue": [0.07, 0.24, 0.50, 1],
+              "ButtonOrange": [0.56, 0.24, 0.02, 1], "ButtonPurple": [0.30, 0.14, 0.52, 1],
+              "ButtonRed": [0.52, 0.09, 0.09, 1], "ButtonGrey": [0.30, 0.33, 0.40, 1]}
+
+
+def _fields(n, kind):
+    for c in n.get("components", []):
+        if c.get("type") == kind:
+            return c.setdefault("fields", {})
+    return None
+
+
+def outline_button_labels(n, backdrop=INK):
+    """Gives every white label with only a soft shadow (the button look) an
+    outline in the shade of the sprite it stands on: its parent's, or the
+    ribbon or button drawn just before it among its siblings."""
+    current = backdrop
+    for k in n.get("children", []):
+        if "template" in k:
+            continue
+        t = _fields(k, "Text")
+        if t is not None and "outlineColor" not in t and "shadowColor" in t:
+            t["outlineColor"] = current
+            t["outlineWidth"] = 2
+        img = _fields(k, "Image") or {}
+        key = img.get("sprite", "")[len(UI):]
+        own = BUTTON_INK.get(key, current)
+        if key in BUTTON_INK:
+            current = own
+        outline_button_labels(k, own)
+    return n
 
 
 def badge(active=False, size=30):
@@ -282,7 +324,8 @@ def home_screen():
                 node("ButtonVibrationSet", rect((0, -118), (72, 72)), [], vib["children"], active=False),
                 node("ButtonSoundSet", rect((0, -196), (72, 72)), [], snd["children"], active=False)])]),
         icon("TutorialSkin", "IconHand", (130, -232), (72, 72), (0, 1), active=False, extra=[bob_animator(-232, 12)]),
-        label("VersionText", "v", (10, -6), (200, 26), 16, [1, 1, 1, 0.6], "UpperLeft", (0, 1), (0, 1)),
+        label("VersionText", "v", (10, -6), (200, 26), 16, [1, 1, 1, 0.75], "UpperLeft", (0, 1), (0, 1),
+              look={"outlineColor": INK, "outlineWidth": 1.5}),
     ])
 
 
@@ -312,7 +355,7 @@ def upgrade_page(page, title_name, title_key, handler, bar_color, with_gauge=Tru
         icon("TitleIcon", UPGRADE_ICONS[page], (-212, 66), (50, 50)),
         node("TextTitle", rect((-70, 66), (220, 44)), [], [
             label(title_name, title_key, (-20, 0), (180, 44), 32, INK, "MiddleLeft"),
-            label("TextBuffNumber", "+0", (96, 0), (70, 34), 22, [0.16, 0.62, 0.30, 1], active=False)]),
+            label("TextBuffNumber", "+0", (96, 0), (70, 34), 22, [0.10, 0.50, 0.22, 1], active=False)]),
     ]
     if with_gauge:
         kids.append(node("StatsBar", rect((-96, 6), (300, 50)), [], [
@@ -329,9 +372,10 @@ def upgrade_page(page, title_name, title_key, handler, bar_color, with_gauge=Tru
         sliced("ButtonGreen", WHITE, 0.66, True), {"type": "Button", "fields": {
             "onClick": handler}},
         {"type": "UpgradeButton", "fields": {}}], [
+        node("Mask", stretch(), [sliced("ButtonGreen", CLEAR, 0.66)]),
+        price_well((0, 5), (166, 60)),
         icon("CoinIcon", "IconCoin", (-60, 5), (46, 46)),
-        label("TextCoinNeed", "0", (16, 5), (122, 50), 32, GOLD, look=PRICE),
-        node("Mask", stretch(), [sliced("ButtonGreen", CLEAR, 0.66)])]))
+        label("TextCoinNeed", "0", (16, 5), (122, 50), 32, GOLD, look=PRICE)]))
     if with_gauge:
         kids.append(node("UIButtonFreeUpgrade", rect((-96, -54), (300, 56)), [], [
             node("Root", stretch(), [], [
@@ -673,9 +717,10 @@ def later_windows():
                 label("TextUnlockNext", "Unlock next", (0, -210), (460, 40), 24, INK),
                 label("TextGetNow", "Get now", (110, -262), (200, 36), 22, INK_SOFT),
                 button("ButtonUnlock", "GameController.BuyNewSkin", "green", (-110, -318), (200, 86), [
+                    node("Mask", stretch(), [sliced("ButtonGreen", CLEAR, 0.55)]),
+                    price_well((0, 4), (176, 54)),
                     icon("CoinIcon", "IconCoin", (-62, 4), (40, 40)),
-                    label("TextCoinNeed", "0", (16, 4), (130, 56), 30, GOLD, look=PRICE),
-                    node("Mask", stretch(), [sliced("ButtonGreen", CLEAR, 0.55)])],
+                    label("TextCoinNeed", "0", (16, 4), (130, 56), 30, GOLD, look=PRICE)],
                        extra=[{"type": "UpgradeButton", "fields": {}}]),
                 button("ButtonADReward", "GameController.ShowAdForFreeBall", "orange", (110, -318), (200, 86), [
                     icon("AdIcon", "IconVideo", (0, 4), (56, 56)),
@@ -795,6 +840,7 @@ def main():
     for name, tree in (("GameUI", game_ui()), ("UIDivisionLine", division_line()), ("IconBallSkin", skin_tile()),
                        ("IconBallSkinLock", skin_lock_tile()), ("StageSkin", theme_tile()),
                        ("StageSkinLock", theme_lock_tile())):
+        outline_button_labels(tree)
         if "_comment" not in tree:
             tree = {"_comment": "Written by tools/gen_ui_scene.py (edit the generator, not this file).", **tree}
         with open(os.path.join(OUT, name + ".json"), "w", encoding="utf-8") as f:
