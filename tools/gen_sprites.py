@@ -511,12 +511,43 @@ def star(cv):
     cv.fill(polygon(star_pts(64, 68, 30, 14), 3), hexc("#FFE68A"))
 
 
+def clock(cv):
+    # A stopwatch run out: its hand back at the top, the face's last sector red.
+    outlined(cv, union(circle(64, 72, 44), rrect(54, 12, 74, 32, 5), capsule(100, 30, 108, 22, 7)), (1, 1, 1), INK, 6)
+    cv.fill(circle(64, 72, 35), hexc("#FFF4F2"))
+    cv.fill(inter(circle(64, 72, 35), lambda x, y: max(64 - x, (x - 64) * 0.5 + (y - 72) * 0.866)), hexc("#F2544B"))
+    for a in range(12):
+        t = a * math.pi / 6
+        cv.fill(capsule(64 + math.sin(t) * 29, 72 - math.cos(t) * 29, 64 + math.sin(t) * 33, 72 - math.cos(t) * 33, 2),
+                INK + (0.45,))
+    cv.fill(capsule(64, 72, 64, 44, 5), INK)
+    cv.fill(circle(64, 72, 7), INK)
+    cv.fill(ellipse(46, 50, 10, 6), (1, 1, 1, 0.8), soft=1)
+
+
+def fall(cv):
+    # A picture of the loss, not a control: the arena's edge and a ball
+    # tumbling off it, with a few motion marks.
+    top, side = hexc("#7BDB7B"), hexc("#3E9E4E")
+    outlined(cv, union(ellipse(40, 84, 44, 14), rrect(-4, 84, 84, 102, 0), ellipse(40, 102, 44, 14)), side, INK, 5)
+    cv.fill(ellipse(40, 84, 44, 14), top)
+    cv.fill(sub(ellipse(40, 84, 28, 8.5), ellipse(40, 84, 24, 6.5)), shade(top, -0.18))
+    for i, (x0, y0, x1, y1) in enumerate(((74, 24, 86, 36), (64, 36, 74, 46), (88, 14, 96, 22))):
+        cv.fill(capsule(x0, y0, x1, y1, 3.5 - i * 0.6), (1, 1, 1, 0.9))
+    outlined(cv, circle(98, 60, 20), hexc("#C9D3E0"), INK, 5)
+    cv.fill(circle(98, 60, 16), hexc("#E8EEF6"))
+    cv.fill(ellipse(91, 52, 6, 4), (1, 1, 1, 0.9), soft=1)
+    for ex in (91, 105):  # dizzy eyes
+        cv.fill(capsule(ex - 3.5, 61.5, ex + 3.5, 68.5, 1.8), INK)
+        cv.fill(capsule(ex - 3.5, 68.5, ex + 3.5, 61.5, 1.8), INK)
+
+
 ICONS = {
     "IconCoin": coin, "IconPlay": play, "IconSkin": skin, "IconSettings": gear, "IconSound": sound,
     "IconSoundOff": sound_off, "IconVibration": vibration, "IconVibrationOff": vibration_off,
     "IconVideo": video, "IconLock": lock, "IconCheck": check, "IconClose": close, "IconForce": force,
     "IconResistance": resistance, "IconCoinUpgrade": coin_upgrade, "IconPause": pause, "IconHand": hand,
-    "IconGift": gift, "IconStar": star,
+    "IconGift": gift, "IconStar": star, "IconClock": clock, "IconFall": fall,
 }
 
 

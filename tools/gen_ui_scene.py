@@ -187,6 +187,13 @@ def bob_animator(y, amplitude=10, duration=0.9):
          "tracks": [{"property": "positionY", "keys": [[0, y], [duration / 2, y + amplitude], [duration, y]]}]}]}}
 
 
+def wobble_animator(degrees=8, duration=1.6):
+    return {"type": "Animator", "fields": {"defaultState": "Wobble", "states": [
+        {"name": "Wobble", "duration": duration, "loop": True,
+         "tracks": [{"property": "rotation", "keys": [[0, 0], [duration / 4, degrees], [duration * 3 / 4, -degrees],
+                                                      [duration, 0]]}]}]}}
+
+
 def spin_animator(duration=6):
     return {"type": "Animator", "fields": {"defaultState": "Spin", "states": [
         {"name": "Spin", "duration": duration, "loop": True,
@@ -293,6 +300,20 @@ def side_button(name, handler, kind, icon_key, pos, anchor, label_name, label_te
         scale=0.6)
 
 
+def upgrades_later():
+    # Stages 1-5 have no upgrade panel: in its place a card shows what comes
+    # (the three upgrades, locked) and when. The panel, drawn later, covers
+    # it from stage 6 on; it is a note, not a control.
+    kids = []
+    for x, key in ((-130, "IconForce"), (0, "IconResistance"), (130, "IconCoinUpgrade")):
+        kids.append(node("Slot" + key[4:], rect((x, 34), (84, 84)), [sprite("Circle", [1, 1, 1, 0.14])], [
+            icon("Icon", key, (0, 2), (60, 60), color=[1, 1, 1, 0.8]),
+            icon("Lock", "IconLock", (26, -24), (36, 36))]))
+    kids.append(caption("TextUpgradesLater", "HomeUpgradesLater", (0, -54), (460, 48), 26, WHITE, look=SCENE))
+    return node("UIUpgradesLater", rect((0, 24), (492, 186), (0.5, 0), (0.5, 0)),
+                [sliced("PanelDark", [1, 1, 1, 0.82], 0.6)], kids)
+
+
 def home_screen():
     vib = two_state("ButtonVibration", "UIController.VibrationOn", "UIController.VibrationOff", -118)
     snd = two_state("ButtonSound", "UIController.SoundOn", "UIController.SoundOff", -196)
@@ -323,6 +344,7 @@ def home_screen():
                 label("TextOption", "Options", (0, -62), (104, 28), 21, look=SCENE),
                 node("ButtonVibrationSet", rect((0, -118), (72, 72)), [], vib["children"], active=False),
                 node("ButtonSoundSet", rect((0, -196), (72, 72)), [], snd["children"], active=False)])]),
+        upgrades_later(),
         icon("TutorialSkin", "IconHand", (130, -232), (72, 72), (0, 1), active=False, extra=[bob_animator(-232, 12)]),
         label("VersionText", "v", (10, -6), (200, 26), 16, [1, 1, 1, 0.75], "UpperLeft", (0, 1), (0, 1),
               look={"outlineColor": INK, "outlineWidth": 1.5}),
@@ -443,6 +465,18 @@ def play_screen():
                     label("TextRetry", "Retry", (0, 3), (230, 60), 30, look=ON_GREY)])])], active=False)], active=False)
 
 
+def translated(key):
+    """The label on the same object shows this translation key's text."""
+    return {"type": "TranslatedText", "fields": {"key": key}}
+
+
+def caption(name, key, pos, size, font, color=WHITE, look=None, align="MiddleCenter"):
+    """A label whose text is one fixed translation key."""
+    n = label(name, "", pos, size, font, color, align, look=look)
+    n["components"].append(translated(key))
+    return n
+
+
 def card(name, size, children, y=-20, extra=(), active=False):
     return node(name, rect((0, y), size), [sliced("Panel", WHITE, 0.75), pop_animator()] + list(extra), children,
                 active=active)
@@ -453,12 +487,21 @@ def dead_screen():
         card("UIRetry", (460, 330), [
             title_ribbon(165, 380, "red"),
             label("TextStageCompleted", "Stage failed", (0, 168), (340, 60), 36, look=ON_BUTTON),
-            node("Glow", rect((0, 30), (220, 220)), [sprite("Glow", [1, 0.9, 0.6, 0.6])]),
-            icon("Icon", "IconPlay", (6, 36), (96, 96), extra=[pulse_animator(1.08)]),
+            # A picture of what happened (the ball tumbling off the edge) in
+            # a framed inset: decoration, nothing in it takes a press.
+            node("Picture", rect((0, 40), (300, 120)), [sliced("ButtonWhite", HINT_BLUE, 0.45)], [
+                icon("Icon", "IconFall", (0, 2), (112, 112), extra=[wobble_animator()])]),
             button("UIButtonRetryStage", "GameController.ShowInterstitialAndRetryStage", "green", (0, -90), (320, 104), [
                 label("TextRetry", "Retry", (0, 5), (290, 76), 40, look=ON_BUTTON)], extra=[pulse_animator(1.04)])]),
         card("UICountDown", (460, 520), [
-            node("CountDownCircle", rect((0, 120), (190, 190)), [sprite("Circle", INK)], [
+            title_ribbon(260, 380, "red"),
+            caption("TextTitle", "DeadRetryCompleted", (0, 263), (340, 60), 36, look=ON_BUTTON),
+            # Under the countdown and the continue button: what the card says
+            # once the countdown has run out and both are gone.
+            node("TimeUp", stretch(), [], [
+                icon("IconClock", "IconClock", (0, 110), (132, 132)),
+                caption("TextTimeUp", "DeadCountDownTimeUp", (0, -62), (300, 64), 38, INK)]),
+            node("CountDownCircle", rect((0, 110), (190, 190)), [sprite("Circle", INK)], [
                 node("Circle", rect((0, 0), (176, 176)), [
                     image(ORANGE, sprite=UI + "Circle", type="Filled", fillMethod="Radial360", fillOrigin=2)]),
                 node("Inner", rect((0, 0), (140, 140)), [sprite("Circle", WHITE)]),
@@ -466,9 +509,9 @@ def dead_screen():
             button("UIButtonContinue", "GameController.ShowAdAndContinue", "green", (0, -64), (340, 104), [
                 icon("AdIcon", "IconVideo", (-126, 5), (54, 54)),
                 label("TextContinue", "Continue", (26, 5), (250, 76), 38, look=ON_BUTTON)], extra=[pulse_animator()]),
-            link_button("UIButtonNoThanks", "GameController.ShowIntersitialAndRetryStageForNoThanks", (0, -184),
-                        (300, 60), [label("TextNoThanks", "No, thanks", (0, 0), (290, 50), 26, INK_SOFT)],
-                        active=False)], extra=[{"type": "CountDownHelper", "fields": {}}]),
+            button("UIButtonNoThanks", "GameController.ShowIntersitialAndRetryStageForNoThanks", "grey", (0, -184),
+                   (260, 72), [label("TextNoThanks", "No, thanks", (0, 3), (236, 54), 28, look=ON_GREY)],
+                   active=False)], extra=[{"type": "CountDownHelper", "fields": {}}]),
         card("UITryPowerUp", (460, 420), [
             label("TextPowerUpTitle", "Try an upgrade!", (0, 130), (410, 110), 34, INK),
             icon("Icon", "IconForce", (0, 20), (110, 110), extra=[pulse_animator(1.1)]),
@@ -491,18 +534,25 @@ def complete_screen():
             # The controller sets the card's height (shorter without the video
             # button); its top edge stays put.
             node("Panel", rect((0, 348), (480, 638), pivot=(0.5, 1)), [sliced("Panel", WHITE, 0.75)]),
-            node("Glow", rect((0, 226), (300, 300)), [sprite("Glow", [1, 0.92, 0.5, 0.55]), spin_animator()]),
+            node("Glow", rect((0, 222), (300, 300)), [sprite("Glow", [1, 0.92, 0.5, 0.55]), spin_animator()]),
             title_ribbon(348, 440, "orange"),
             label("TextStageClear", "Stage 1 cleared!", (0, 351), (400, 62), 38, look=ON_BUTTON),
-            icon("CoinIcon", "IconCoin", (-96, 236), (74, 74), extra=[pulse_animator(1.08)]),
-            label("TextDouble", "+0", (40, 236), (200, 76), 56, GOLD, "MiddleLeft", look=PRICE),
-            node("UIMapStats", rect((0, 140), (440, 80)), [], [
+            icon("CoinIcon", "IconCoin", (-96, 232), (80, 80), extra=[pulse_animator(1.08)]),
+            label("TextDouble", "+0", (44, 232), (220, 84), 62, GOLD, "MiddleLeft", look=PRICE),
+            # The theme's progress on a light inset, and under the upgrade
+            # hint's place a row of stars that the hint covers when it shows.
+            node("MapInset", rect((0, 124), (452, 96)), [sliced("ButtonWhite", HINT_BLUE, 0.45)]),
+            node("Stars", rect((0, 50), (440, 54)), [], [
+                icon("StarLeft", "IconStar", (-64, -2), (44, 44)),
+                icon("StarMiddle", "IconStar", (0, 2), (52, 52), extra=[pulse_animator(1.06)]),
+                icon("StarRight", "IconStar", (64, -2), (44, 44))]),
+            node("UIMapStats", rect((0, 120), (440, 80)), [], [
                 icon("CurrentStageIcon", "StageSkin/IconStageFlat01", (-186, 0), (68, 68)),
                 node("MapeBarBase", rect((0, -4), (280, 26)), [sliced("BarBack", WHITE, 0.45)], [
                     node("ProgressBar", rect((0, 0), (280, 26), (0, 0.5), (0, 0.5)), [sliced("BarFill", GREEN_BAR, 0.45)]),
                     label("TextNumber", "0%", (0, 30), (140, 32), 22, INK)]),
                 icon("NextStageIcon", "StageSkin/IconStageFlat01", (186, 0), (68, 68))]),
-            node("NextUpgradeInfo", rect((0, 60), (440, 54)), [], [
+            node("NextUpgradeInfo", rect((0, 50), (440, 54)), [], [
                 node("Root", stretch(), [], [
                     hint("Power", "Next: force upgrade", "IconForce"),
                     hint("Resistance", "Next: resistance upgrade", "IconResistance"),

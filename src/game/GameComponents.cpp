@@ -21,6 +21,7 @@
 #include "platform/render/TrailRenderer.h"
 #include "platform/ui/UiSystem.h"
 #include "progression/ProgressionComponents.h"
+#include "ui/TranslatedText.h"
 #include "ui/UIController.h"
 
 namespace Torvelle {
@@ -46,6 +47,7 @@ void RegisterGameComponents() {
   RegisterProgressionComponents();
   RegisterArenaComponents();
   UIController::RegisterComponents();
+  TranslatedText::RegisterComponent();
   GameController::RegisterComponent();
   RegisterStartUpComponents();
 }
