@@ -355,9 +355,9 @@ def take_balls(exe, out):
         g.seconds(1)
         autoplay.dismiss_windows(g)
         g.call("AllThemes")
-        for i, theme in enumerate(THEMES):
+        for theme, stage in zip(THEMES, (10, 11, 12, 13, 15)):  # no bonus stage among them
             g.call("ChangeTheme", theme)
-            g.home_at(10 + i)
+            g.home_at(stage)
             g.call("StartPlay")
             g.seconds(3.5)
             g.shot(theme)

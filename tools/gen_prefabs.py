@@ -36,16 +36,16 @@ ANIMAL_COLOURS = {
     "Snow01": {"ballpanda": ([0.98, 0.99, 1.0], [0.18, 0.26, 0.45]), "balllion": ([0.96, 0.92, 0.86], [0.7, 0.74, 0.84]),
                "ballhedgehog": ([0.9, 0.86, 0.82], [0.45, 0.56, 0.72]), "ballbee": ([1.0, 0.92, 0.45], [0.15, 0.2, 0.4]),
                "ballelephant": ([0.8, 0.87, 0.97], [0.98, 0.72, 0.8])},
-    "Lava01": {"ballpanda": ([0.28, 0.24, 0.24], [0.95, 0.42, 0.1]), "balllion": ([0.92, 0.32, 0.1], [0.32, 0.08, 0.05]),
-               "ballhedgehog": ([0.62, 0.45, 0.38], [0.95, 0.4, 0.06]), "ballbee": ([1.0, 0.56, 0.1], [0.12, 0.06, 0.05]),
-               "ballelephant": ([0.45, 0.38, 0.4], [1.0, 0.5, 0.22])},
+    "Lava01": {"ballpanda": ([0.64, 0.54, 0.52], [0.95, 0.42, 0.1]), "balllion": ([0.95, 0.42, 0.16], [0.42, 0.1, 0.06]),
+               "ballhedgehog": ([0.78, 0.6, 0.5], [0.95, 0.4, 0.06]), "ballbee": ([1.0, 0.62, 0.16], [0.16, 0.08, 0.06]),
+               "ballelephant": ([0.68, 0.58, 0.6], [1.0, 0.5, 0.22])},
     "Candy01": {"ballpanda": ([1.0, 0.92, 0.96], [0.86, 0.34, 0.6]), "balllion": ([1.0, 0.74, 0.55], [0.95, 0.45, 0.66]),
                 "ballhedgehog": ([1.0, 0.86, 0.76], [0.58, 0.4, 0.86]), "ballbee": ([1.0, 0.9, 0.5], [0.55, 0.3, 0.72]),
                 "ballelephant": ([0.7, 0.85, 1.0], [1.0, 0.6, 0.8])},
 }
 # player looks: (material)
 PLAYER_LOOKS = {
-    "Metal01": {"shader": "lit", "color": [0.8, 0.82, 0.87], "floats": {"_Metallic": 1.0, "_Glossiness": 1.0}},
+    "Metal01": {"shader": "lit", "color": [0.86, 0.88, 0.93], "floats": {"_Metallic": 1.0, "_Glossiness": 1.0}},
     "Gold01": {"shader": "lit", "color": [1.0, 0.76, 0.28], "floats": {"_Metallic": 1.0, "_Glossiness": 1.0}},
     "Ice01": {"shader": "rim", "color": [0.66, 0.88, 1.0, 0.9], "pattern": "checker", "patternColor": [0.9, 0.98, 1.0, 0.6],
               "colors": {"_RimColor": [0.85, 0.97, 1.0]},
@@ -189,6 +189,9 @@ def build():
         extra = []
         if look in EFFECT_LOOKS:
             extra.append({"name": "BallEffect", "components": [{"type": "PlayerBallEffect", "fields": {"effectType": 1}}]})
+        # Every player ball carries the halo (a bright ring round its edge):
+        # the one ball on the arena that is the player's.
+        material = dict(material, floats=dict(material.get("floats", {}), _Halo=1.0))
         files[f"Character/Player/BallPlayer{look}"] = ball(f"BallPlayer{look}", material, extra)
     for theme in THEMES:
         for animal, (word, face) in ANIMALS.items():

@@ -59,7 +59,7 @@ out vec4 vLocalUv;        // local x, y; uv
 flat out vec4 vColor;
 flat out vec4 vPattern;
 flat out vec4 vRim;       // rim colour × strength; emission
-flat out vec4 vParams;    // pattern kind + 16 × shading mode + 64 × face, rim power, pattern scale, specular
+flat out vec4 vParams;    // pattern kind + 16 × shading mode + 64 × (face + 8 × player halo), rim power, pattern scale, specular
 flat out float vMetal;
 #ifndef BALLS
 // Plain surfaces (arena floors, columns, coins) are lit per vertex: their
@@ -192,10 +192,14 @@ float oval(vec3 n, vec3 d, vec2 r) {
   vec3 e = n - d;
   return 1.0 - smoothstep(0.85, 1.15, length(vec2(dot(e, FR), dot(e, FU)) / r));
 }
+// Eyes are drawn big and ringed in ink, so that they still read on a ball
+// 19 pixels across.
 vec3 eye(vec3 col, vec3 nm, vec2 at, float r) {
+  r *= 1.4;
+  col = mix(col, vec3(0.06, 0.07, 0.12), cap(nm, spot(at.x, at.y), r * 1.2));
   col = mix(col, vec3(0.98), cap(nm, spot(at.x, at.y), r));
-  col = mix(col, vec3(0.05), cap(nm, spot(at.x - 0.01, at.y - 0.015), r * 0.62));
-  return mix(col, vec3(1.0), cap(nm, spot(at.x + r * 0.2, at.y + r * 0.25), r * 0.22));
+  col = mix(col, vec3(0.04), cap(nm, spot(at.x - 0.01, at.y - 0.015), r * 0.66));
+  return mix(col, vec3(1.0), cap(nm, spot(at.x + r * 0.2, at.y + r * 0.25), r * 0.24));
 }
 vec3 animal(int face, vec3 n, vec3 base, vec3 pat) {
   float fx = dot(n, FR), fy = dot(n, FU), front = dot(n, FF);
@@ -255,6 +259,8 @@ void main() {
 #endif
   vec4 base = vColor;
   int kindMode = int(vParams.x + 0.5);
+  int halo = kindMode / 512;
+  kindMode -= halo * 512;
   int face = kindMode / 64;
   int mode = (kindMode - face * 64) / 16;
   int kind = kindMode - face * 64 - mode * 16;
@@ -270,25 +276,35 @@ void main() {
   vec3 v = normalize(uCamPos - vWorld.xyz);
   float ndv = max(dot(n, v), 0.0);
   if (mode == 0 || mode == 2) {
+    // Balls are lit brighter than the ground: wrapped diffuse, a floor under
+    // the light so that no side goes near-black, a key highlight from the
+    // upper left that every ball shows, and a rim light off the sky.
     float up = n.y;
     vec3 light = up > 0.0 ? mix(uEquator, uSky, up) : mix(uEquator, uGround, -up);
     vec3 highlight = vec3(0.0);
     for (int i = 0; i < 2; ++i) {
       if (i >= uLightCount) break;
       vec3 l = -uLightDir[i];
-      light += uLightColor[i] * max(dot(n, l), 0.0);
+      light += uLightColor[i] * max(dot(n, l) * 0.75 + 0.25, 0.0);
       vec3 h = normalize(l + v);
       highlight += uLightColor[i] * pow(max(dot(n, h), 0.0), 48.0);
     }
-    col = base.rgb * light + highlight * vParams.w;
+    light = max(light, vec3(0.62));
+    vec3 key = normalize(v + vec3(-0.55, 0.65, -0.25));
+    float spec = pow(max(dot(n, normalize(key + v)), 0.0), 36.0);
+    col = base.rgb * light + highlight * vParams.w + vec3(spec) * (0.35 + 0.6 * vParams.w);
+    col += mix(uSky, vec3(1.0), 0.5) * pow(1.0 - ndv, 3.0) * 0.3;
     if (vMetal > 0.0) {
       // Polished metal: the surroundings mirrored (bright above the arenas,
       // the dark void below), a hard highlight and a bright edge.
       vec3 r = reflect(-v, n);
       float h = -r.z;
-      vec3 env = h > 0.0 ? mix(uEquator, uSky * 1.25, smoothstep(0.0, 0.8, h)) : mix(uEquator * 0.6, uBgBottom, smoothstep(0.0, 0.5, -h));
+      // Below the horizon it mirrors the arena under it, not the void, so
+      // a chrome or gold ball never turns dark.
+      vec3 env = h > 0.0 ? mix(uEquator, uSky * 1.25, smoothstep(0.0, 0.8, h))
+                         : mix(uEquator * 0.8, uGround * 0.7 + vec3(0.22), smoothstep(0.0, 0.5, -h));
       env += vec3(1.4) * smoothstep(0.9, 0.97, dot(r, normalize(vec3(-0.45, 0.45, -0.77))));
-      vec3 metal = base.rgb * (env + highlight * 2.5) + highlight * 0.6;
+      vec3 metal = base.rgb * (env + highlight * 2.5) + highlight * 0.6 + vec3(spec) * 1.2;
       col = mix(col, metal, vMetal);
       col += mix(base.rgb, vec3(1.0), 0.6) * pow(1.0 - ndv, 3.0) * 0.7 * vMetal;
     }
@@ -296,7 +312,13 @@ void main() {
       float rim = pow(1.0 - ndv, max(vParams.y, 0.01));
       col += vRim.rgb * rim * 1.5;
     }
-    if (face > 0) col *= mix(1.0, 0.55, pow(1.0 - ndv, 4.0));  // a soft dark outline
+    if (face > 0) col *= mix(1.0, 0.3, smoothstep(0.5, 0.28, ndv));  // an ink outline round the enemies
+    if (halo > 0) {
+      // The player's ball: a bright warm ring round its edge with a thin
+      // dark line outside it, so it stands out among the enemies at a glance.
+      col = mix(col, vec3(1.15, 1.0, 0.55), 0.92 * smoothstep(0.6, 0.48, ndv));
+      col = mix(col, vec3(0.16, 0.12, 0.06), smoothstep(0.24, 0.14, ndv));
+    }
   }
 #else
   if (mode == 0 || mode == 2) col = base.rgb * vLight + vHighlight;

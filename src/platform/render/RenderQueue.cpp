@@ -188,7 +188,9 @@ void RenderQueue::AddInstance(const Item& item) {
   inst.extra[0] = m.GetFloat("_Glossiness", 0.35f);
   inst.extra[1] = m.GetFloat("_Emission", 0.0f);
   inst.extra[2] = std::clamp(m.GetFloat("_Metallic", 0.0f), 0.0f, 1.0f);
-  inst.extra[3] = static_cast<float>(m.face.empty() ? FaceKind::None : ParseFace(m.face));
+  // The face kind, plus 8 for the player's halo ("_Halo" 1).
+  inst.extra[3] = static_cast<float>(m.face.empty() ? FaceKind::None : ParseFace(m.face)) +
+                  (m.GetFloat("_Halo", 0.0f) >= 0.5f ? 8.0f : 0.0f);
   if (mode == ShadingMode::Fog) inst.color[3] *= m.GetFloat("_Density", 1.0f);
   instances_.push_back(inst);
 }

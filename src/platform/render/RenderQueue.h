@@ -44,7 +44,7 @@ struct MeshInstance {
   float pattern[4];   // pattern colour
   float rim[4];       // rim colour (rgb) and strength (a)
   float params[4];    // pattern kind, rim power, pattern scale, shading mode
-  float extra[4];     // specular strength ("_Glossiness"), emission ("_Emission"), metal ("_Metallic"), face kind
+  float extra[4];     // specular strength ("_Glossiness"), emission ("_Emission"), metal ("_Metallic"), face kind + 8 × halo
 };
 
 struct MeshBatch {
