@@ -58,6 +58,7 @@ GENERATORS = [
                        "resources/Prefabs/UI/StageSkin.json", "resources/Prefabs/UI/StageSkinLock.json"]),
     Generator("gen_debug_panel.py", inputs=["tools/gen_ui_scene.py"],
               outputs=["resources/Prefabs/UI/DebugPanel.json"]),
+    Generator("gen_audio.py", outputs=["resources/Audio/*.wav"]),
     Generator("gen_sprites.py", slow=True,
               inputs=["resources/Data/themes.json", "resources/Prefabs/Character/**/*.json",
                       "resources/Prefabs/Stage/**/*.json"],
