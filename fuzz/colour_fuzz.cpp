@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "data/HtmlColor.h"
+#include "platform/HtmlColor.h"
 
 namespace {
 
@@ -39,9 +39,9 @@ int Byte(float channel) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string_view text(reinterpret_cast<const char*>(data), size);
   platform::Color colour{0.5f, 0.5f, 0.5f, 0.5f};
-  const bool parsed = Torvelle::HtmlColor::TryParse(text, colour);
+  const bool parsed = platform::HtmlColor::TryParse(text, colour);
   if (parsed != WellFormed(text)) Fail("accepted a malformed text or refused a well-formed one");
-  const platform::Color plain = Torvelle::HtmlColor::Parse(text);
+  const platform::Color plain = platform::HtmlColor::Parse(text);
   if (!parsed) {
     if (!(colour == platform::Color{0.5f, 0.5f, 0.5f, 0.5f})) Fail("a refused text changed the colour");
     if (!(plain == platform::Color::Clear())) Fail("a refused text is not (0, 0, 0, 0)");
@@ -51,6 +51,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if ((text.size() == 4 || text.size() == 7) && colour.a != 1.0f) Fail("alpha not opaque when absent");
   char again[10];
   std::snprintf(again, sizeof again, "#%02X%02X%02X%02X", Byte(colour.r), Byte(colour.g), Byte(colour.b), Byte(colour.a));
-  if (!(Torvelle::HtmlColor::Parse(again) == colour)) Fail("#RRGGBBAA of a parsed colour parses differently");
+  if (!(platform::HtmlColor::Parse(again) == colour)) Fail("#RRGGBBAA of a parsed colour parses differently");
   return 0;
 }

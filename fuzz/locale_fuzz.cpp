@@ -16,7 +16,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "core/TextFormat.h"
+#include "platform/TextFormat.h"
 #include "core/TranslationService.h"
 #include "platform/Log.h"
 #include "platform/Resources.h"

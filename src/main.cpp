@@ -1,7 +1,7 @@
 #include <string>
 #include <vector>
 
-#include "game/GameRunner.h"
+#include "app/GameRunner.h"
 
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);

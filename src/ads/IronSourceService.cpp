@@ -1,6 +1,6 @@
 #include "ads/IronSourceService.h"
 
-#include "analytics/ServiceKeys.h"
+#include "core/ServiceKeys.h"
 #include "platform/ComponentRegistry.h"
 #include "platform/FieldReader.h"
 #include "platform/Log.h"

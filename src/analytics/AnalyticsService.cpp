@@ -4,12 +4,12 @@
 #include <cmath>
 #include <climits>
 
-#include "analytics/AnalyticsBackends.h"
-#include "analytics/ServiceKeys.h"
+#include "platform/analytics/AnalyticsBackends.h"
+#include "core/ServiceKeys.h"
 #include "analytics/TenjinService.h"
 #include "core/Settings.h"
 #include "core/SettingsKeys.h"
-#include "core/TextFormat.h"
+#include "platform/TextFormat.h"
 #include "platform/Log.h"
 #include "platform/WallClock.h"
 

@@ -11,7 +11,7 @@
 #include <cstdint>
 #include <string>
 
-#include "analytics/ServiceCalls.h"
+#include "platform/ServiceCalls.h"
 
 namespace RorOdoz {
 

@@ -1,7 +1,7 @@
 #include "analytics/TenjinService.h"
 
-#include "analytics/AnalyticsBackends.h"
-#include "analytics/ServiceKeys.h"
+#include "platform/analytics/AnalyticsBackends.h"
+#include "core/ServiceKeys.h"
 #include "platform/ComponentRegistry.h"
 #include "platform/FieldReader.h"
 #include "platform/Log.h"

@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "core/Settings.h"
-#include "core/TextFormat.h"
+#include "platform/TextFormat.h"
 #include "platform/Device.h"
 #include "platform/Random.h"
 #include "platform/WallClock.h"

@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "core/Settings.h"
-#include "core/TextFormat.h"
+#include "platform/TextFormat.h"
 #include "platform/ComponentRegistry.h"
 #include "platform/FieldReader.h"
 #include "platform/Log.h"

@@ -13,7 +13,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "core/TextFormat.h"
+#include "platform/TextFormat.h"
 
 namespace RorOdoz {
 

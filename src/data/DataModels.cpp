@@ -62,9 +62,9 @@ const StageModel& GameModel::StageAt(int stageIndex) const {
   return stages[static_cast<size_t>(record)];
 }
 
-platform::Color ThemeLightingParameters::GetFogColor() const { return HtmlColor::Parse(fogColor); }
-platform::Color ThemeLightingParameters::GetSkyColor() const { return HtmlColor::Parse(skyColor); }
-platform::Color ThemeLightingParameters::GetEquatorColor() const { return HtmlColor::Parse(equatorColor); }
-platform::Color ThemeLightingParameters::GetGroundColor() const { return HtmlColor::Parse(groundColor); }
+platform::Color ThemeLightingParameters::GetFogColor() const { return platform::HtmlColor::Parse(fogColor); }
+platform::Color ThemeLightingParameters::GetSkyColor() const { return platform::HtmlColor::Parse(skyColor); }
+platform::Color ThemeLightingParameters::GetEquatorColor() const { return platform::HtmlColor::Parse(equatorColor); }
+platform::Color ThemeLightingParameters::GetGroundColor() const { return platform::HtmlColor::Parse(groundColor); }
 
 }  // namespace Torvelle

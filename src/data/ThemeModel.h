@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "data/HtmlColor.h"
+#include "platform/HtmlColor.h"
 
 namespace Torvelle {
 
@@ -21,7 +21,7 @@ struct ThemeUnlockParameters {
 
 struct ThemeLightingParameters {
   float intensity = 0.0f;  // given to each of the theme's lights
-  std::string fogColor;    // HTML colour texts, see HtmlColor.h
+  std::string fogColor;    // HTML colour texts, see platform/HtmlColor.h
   std::string skyColor;
   std::string equatorColor;
   std::string groundColor;

@@ -2,7 +2,7 @@
 
 #include "analytics/AnalyticsService.h"
 #include "arena/Utils.h"
-#include "core/TextFormat.h"
+#include "platform/TextFormat.h"
 #include "core/TranslationService.h"
 #include "platform/Device.h"
 #include "platform/Log.h"

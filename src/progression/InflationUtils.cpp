@@ -4,7 +4,7 @@
 #include <string>
 
 #include "core/SettingsKeys.h"
-#include "core/TextFormat.h"
+#include "platform/TextFormat.h"
 #include "game/constants/UpdatesAndInflationConstants.h"
 #include "platform/Log.h"
 

@@ -2,7 +2,7 @@
 
 #include "core/Settings.h"
 #include "core/SettingsKeys.h"
-#include "core/TextFormat.h"
+#include "platform/TextFormat.h"
 #include "data/RequireData.h"
 #include "platform/ComponentRegistry.h"
 #include "platform/Log.h"

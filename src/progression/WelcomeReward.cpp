@@ -5,7 +5,7 @@
 
 #include "core/Settings.h"
 #include "core/SettingsKeys.h"
-#include "core/TextFormat.h"
+#include "platform/TextFormat.h"
 #include "platform/Log.h"
 #include "platform/WallClock.h"
 

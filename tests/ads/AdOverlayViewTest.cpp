@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "ads/AdOverlayView.h"
-#include "analytics/ServiceCalls.h"
+#include "platform/ServiceCalls.h"
 #include "game/GameComponents.h"
 #include "platform/Device.h"
 #include "platform/Engine.h"

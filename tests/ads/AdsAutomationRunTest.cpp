@@ -12,7 +12,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "analytics/ServiceKeys.h"
+#include "core/ServiceKeys.h"
 #include "platform/Files.h"
 
 namespace fs = std::filesystem;

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "ads/IronSourceService.h"
-#include "analytics/ServiceKeys.h"
+#include "core/ServiceKeys.h"
 #include "platform/Engine.h"
 #include "platform/GameObject.h"
 #include "platform/Log.h"

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "ads/IronSourceService.h"
-#include "analytics/ServiceCalls.h"
+#include "platform/ServiceCalls.h"
 #include "platform/Engine.h"
 #include "platform/GameObject.h"
 #include "platform/ads/SimulatedAdProvider.h"

@@ -144,7 +144,7 @@ TEST_F(Content, ThemesCoverThePathAndCarryTheirBalls) {
     EXPECT_GT(t.lighting.intensity, 0.0f);
     for (const std::string* colour : {&t.lighting.fogColor, &t.lighting.skyColor, &t.lighting.equatorColor,
                                       &t.lighting.groundColor}) {
-      EXPECT_EQ(HtmlColor::Parse(*colour).a, 1.0f) << *colour;
+      EXPECT_EQ(platform::HtmlColor::Parse(*colour).a, 1.0f) << *colour;
     }
     const bool bonusTheme = t.id == "Bonus" || t.id == "SpecialBonus";
     if (!bonusTheme) {

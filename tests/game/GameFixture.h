@@ -8,7 +8,7 @@
 #include <memory>
 #include <string>
 
-#include "analytics/ServiceCalls.h"
+#include "platform/ServiceCalls.h"
 #include "arena/CameraController.h"
 #include "arena/CharacterController.h"
 #include "arena/EnemyController.h"

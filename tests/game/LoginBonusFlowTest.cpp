@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "analytics/ServiceCalls.h"
+#include "platform/ServiceCalls.h"
 #include "game/GameFixture.h"
 #include "platform/Handlers.h"
 #include "platform/Input.h"

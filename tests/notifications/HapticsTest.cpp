@@ -1,7 +1,7 @@
 // Haptic patterns reach the current device and are recorded in order.
 #include <gtest/gtest.h>
 
-#include "analytics/ServiceCalls.h"
+#include "platform/ServiceCalls.h"
 #include "platform/haptics/Haptics.h"
 
 using platform::HapticType;

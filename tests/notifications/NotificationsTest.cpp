@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "analytics/AnalyticsBackends.h"
-#include "analytics/ServiceCalls.h"
+#include "platform/analytics/AnalyticsBackends.h"
+#include "platform/ServiceCalls.h"
 #include "core/Settings.h"
 #include "core/TranslationService.h"
 #include "notifications/NotificationsUtils.h"

@@ -21,7 +21,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "analytics/ServiceCalls.h"
+#include "platform/ServiceCalls.h"
 #include "platform/Sequences.h"
 #include "platform/ads/AdMediation.h"
 

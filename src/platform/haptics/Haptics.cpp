@@ -1,6 +1,6 @@
 #include "platform/haptics/Haptics.h"
 
-#include "analytics/ServiceCalls.h"
+#include "platform/ServiceCalls.h"
 #include "platform/FeedbackLog.h"
 
 namespace platform {

@@ -5,7 +5,7 @@
 #include "platform/Input.h"
 #include "platform/Log.h"
 #include "platform/WallClock.h"
-#include "platform/sdl/ScreenCapture.h"
+#include "platform/render/FrameCapture.h"
 
 namespace platform {
 
@@ -44,10 +44,11 @@ void HeadlessBackend::ApplicationQuit() {
 }
 
 std::optional<std::string> HeadlessBackend::Screenshot(const std::string& file) {
-  // Renders through SDL's offscreen driver when a GL context can be made;
-  // otherwise the error says why there is no picture.
+  // Renders through the capture the program installed (SDL's offscreen
+  // driver when a GL context can be made); otherwise the error says why there
+  // is no picture.
   if (file.empty()) return std::string("no file name for the screenshot");
-  return ScreenCapture::RenderToPng(file, Device::ScreenWidth(), Device::ScreenHeight(), false, true);
+  return FrameCapture::Png(file, Device::ScreenWidth(), Device::ScreenHeight(), false, true);
 }
 
 }  // namespace platform

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "analytics/ServiceCalls.h"
+#include "platform/ServiceCalls.h"
 #include "platform/Files.h"
 #include "platform/Log.h"
 #include "platform/WallClock.h"

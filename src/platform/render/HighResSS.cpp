@@ -9,7 +9,7 @@
 #include "platform/Log.h"
 #include "platform/Math.h"
 #include "platform/WallClock.h"
-#include "platform/sdl/ScreenCapture.h"
+#include "platform/render/FrameCapture.h"
 
 namespace platform {
 namespace {
@@ -76,7 +76,7 @@ void HighResSS::LateUpdate() {
     Log::Error("[HighResSS] Cannot create the screenshots folder: " + ec.message());
     return;
   }
-  if (auto error = ScreenCapture::RenderToPng(file, w, h, transparent, false)) {
+  if (auto error = FrameCapture::Png(file, w, h, transparent, false)) {
     Log::Error("[HighResSS] Screenshot failed: " + *error);
     return;
   }

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "data/HtmlColor.h"
+#include "platform/HtmlColor.h"
 #include "platform/FieldReader.h"
 #include "platform/ui/UiFont.h"
 
@@ -111,7 +111,7 @@ void ParseRuns(const std::string& text, bool rich) {
           if (!value.empty() && value.front() == '"' && value.back() == '"' && value.size() >= 2)
             value = value.substr(1, value.size() - 2);
           Color c;
-          if (Torvelle::HtmlColor::TryParse(value, c) && depth < 8) {
+          if (platform::HtmlColor::TryParse(value, c) && depth < 8) {
             s.colors.push_back(c);
             stack[depth++] = static_cast<int>(s.colors.size()) - 1;
             i = close + 1;

@@ -1,7 +1,7 @@
 // HTML colour texts of the theme lighting.
 #include <gtest/gtest.h>
 
-#include "data/HtmlColor.h"
+#include "platform/HtmlColor.h"
 #include "data/ThemeModel.h"
 
 namespace {
@@ -34,7 +34,7 @@ TEST(ColourText, FormsAndFailures) {
       {"#FF00008000", {0, 0, 0, 0}},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(Torvelle::HtmlColor::Parse(c.text), c.colour) << '"' << c.text << '"';
+    EXPECT_EQ(platform::HtmlColor::Parse(c.text), c.colour) << '"' << c.text << '"';
   }
 }
 

@@ -1,4 +1,4 @@
-#include "analytics/ServiceKeys.h"
+#include "core/ServiceKeys.h"
 
 #include <optional>
 

@@ -1,10 +1,10 @@
-#include "analytics/ServiceCalls.h"
+#include "platform/ServiceCalls.h"
 
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
 
-#include "core/TextFormat.h"
+#include "platform/TextFormat.h"
 #include "platform/Log.h"
 
 namespace platform {

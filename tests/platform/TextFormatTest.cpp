@@ -3,7 +3,7 @@
 #include <cmath>
 #include <limits>
 
-#include "core/TextFormat.h"
+#include "platform/TextFormat.h"
 
 using RorOdoz::FormatArg;
 namespace TextFormat = RorOdoz::TextFormat;

@@ -1,4 +1,4 @@
-#include "analytics/AnalyticsBackends.h"
+#include "platform/analytics/AnalyticsBackends.h"
 
 #include "platform/Engine.h"
 #include "platform/Sequences.h"

@@ -1,4 +1,4 @@
-#include "ads/AdsAutomation.h"
+#include "app/AdsAutomation.h"
 
 #include <stdexcept>
 #include <vector>

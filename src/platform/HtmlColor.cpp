@@ -1,8 +1,8 @@
-#include "data/HtmlColor.h"
+#include "platform/HtmlColor.h"
 
 #include <array>
 
-namespace Torvelle::HtmlColor {
+namespace platform::HtmlColor {
 
 namespace {
 int HexDigit(char c) {
@@ -40,4 +40,4 @@ platform::Color Parse(std::string_view text) {
   return colour;
 }
 
-}  // namespace Torvelle::HtmlColor
+}  // namespace platform::HtmlColor

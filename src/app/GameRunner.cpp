@@ -1,10 +1,11 @@
-#include "game/GameRunner.h"
+#include "app/GameRunner.h"
 
 #include <fstream>
 #include <iostream>
 #include <memory>
+#include <optional>
 
-#include "analytics/OutsideServices.h"
+#include "app/OutsideServices.h"
 #include "data/BallModel.h"
 #include "data/LoginBonusModel.h"
 #include "data/RequireData.h"
@@ -29,8 +30,10 @@
 #include "platform/automation/GameState.h"
 #include "platform/headless/HeadlessBackend.h"
 #include "platform/physics/PhysicsWorld.h"
+#include "platform/render/FrameCapture.h"
 #include "platform/render/SceneLighting.h"
 #include "platform/sdl/GlContext.h"
+#include "platform/sdl/ScreenCapture.h"
 #include "platform/sdl/SdlAudio.h"
 #include "platform/sdl/SdlBackend.h"
 
@@ -41,6 +44,16 @@ namespace Log = platform::Log;
 // The scene the game opens on: the loading screen, which brings in the game
 // scene once it is built and 1.5 s have passed since the start.
 constexpr const char* kFirstScene = "Scenes/Loading";
+
+// Pictures for the F8 shot and the headless screenshot: the GL renderer's
+// off-screen capture (the window's context, else SDL's offscreen driver).
+class GlFrameCapture : public platform::FrameCapture {
+ public:
+  std::optional<std::string> WritePng(const std::string& file, int width, int height, bool alpha,
+                                      bool withUi) override {
+    return platform::ScreenCapture::RenderToPng(file, width, height, alpha, withUi);
+  }
+};
 
 bool WriteDump(const std::string& file) {
   std::string error;
@@ -168,6 +181,12 @@ int RunGame(const std::vector<std::string>& args) {
   // Ads, analytics, notifications and haptics backends, the "ads" command and
   // the state keys "events", "ads" and "notifications".
   OutsideServices outsideServices(options.openedFromNotification);
+  // The pictures of the F8 shot and of --screenshot.
+  GlFrameCapture capture;
+  platform::FrameCapture::Install(&capture);
+  struct RemoveCapture {
+    ~RemoveCapture() { platform::FrameCapture::Install(nullptr); }
+  } removeCapture;
 
   bool headless = options.headless;
   std::unique_ptr<platform::GlContext> window;

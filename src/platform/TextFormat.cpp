@@ -1,4 +1,4 @@
-#include "core/TextFormat.h"
+#include "platform/TextFormat.h"
 
 #include <algorithm>
 #include <cctype>

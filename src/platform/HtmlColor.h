@@ -6,14 +6,14 @@
 
 #include "platform/Math.h"
 
-namespace Torvelle {
+namespace platform {
 
 namespace HtmlColor {
 // True and the colour when the text is one of the four forms; otherwise
 // false and `out` untouched. Channels are in [0, 1].
-bool TryParse(std::string_view text, platform::Color& out);
+bool TryParse(std::string_view text, Color& out);
 // The colour of the text, or (0, 0, 0, 0) when it does not parse.
-platform::Color Parse(std::string_view text);
+Color Parse(std::string_view text);
 }  // namespace HtmlColor
 
-}  // namespace Torvelle
+}  // namespace platform

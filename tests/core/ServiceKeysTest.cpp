@@ -8,7 +8,7 @@
 #include "ads/IronSourceService.h"
 #include "analytics/AnalyticsService.h"
 #include "analytics/AnalyticsTestSupport.h"
-#include "analytics/ServiceKeys.h"
+#include "core/ServiceKeys.h"
 #include "analytics/TenjinService.h"
 #include "platform/Engine.h"
 #include "platform/Files.h"

@@ -3,14 +3,14 @@
 // engine's analytics events (standard and custom), the Facebook app-events
 // SDK (initialise, activate, log an event) and the Tenjin attribution SDK
 // (connect, send an event by name, with a value given as text). Each has a
-// desktop/headless backend that records every call (analytics/ServiceCalls.h,
+// desktop/headless backend that records every call (platform/ServiceCalls.h,
 // services "engine", "facebook", "tenjin"); a device build installs its own.
 // Keys handed to Tenjin are never recorded.
 #include <functional>
 #include <optional>
 #include <string>
 
-#include "analytics/ServiceCalls.h"
+#include "platform/ServiceCalls.h"
 
 namespace platform {
 

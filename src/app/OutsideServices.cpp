@@ -1,7 +1,7 @@
-#include "analytics/OutsideServices.h"
+#include "app/OutsideServices.h"
 
-#include "ads/AdsAutomation.h"
-#include "analytics/ServiceCalls.h"
+#include "app/AdsAutomation.h"
+#include "platform/ServiceCalls.h"
 #include "platform/Files.h"
 #include "platform/ads/SimulatedAdProvider.h"
 #include "platform/automation/GameState.h"
