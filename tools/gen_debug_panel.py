@@ -44,6 +44,7 @@ BUTTONS = [
     ("ButtonForceSendAnalytics", "Send analytics", "GameController.ForceSendAnalytics", None, "grey"),
     ("ButtonDeleteAllPrefs", "Delete prefs", "GameController.DeleteAllPrefs", None, "red"),
     ("ButtonResetGame", "Reset game", "GameController.ResetGame", None, "red"),
+    ("ButtonDebugOverlay", "FPS overlay", "UIController.ToggleDebugVisibility", None, "grey"),
 ]
 
 CELL = (200, 62)

@@ -107,19 +107,47 @@ BUTTON_SPRITES = {"green": "ButtonGreen", "blue": "ButtonBlue", "orange": "Butto
                   "red": "ButtonRed", "purple": "ButtonPurple", "white": "ButtonWhite"}
 
 
+def press_fields(look, click=None):
+    """A Button's fields: its click and the press-down and release events that
+    drive its press look ("ButtonAnimation", "ADButton" or "UpgradeButton")."""
+    f = {"onClick": click} if click else {}
+    if look:
+        f["onPointerDown"] = look + ".ButtonPressed"
+        f["onPointerUp"] = look + ".ButtonReleased"
+    return f
+
+
+def press_look(look, sprite_key):
+    """The press-look component; the pressed image is the button's own sprite
+    (the look is the shrink and the darkened "Mask")."""
+    return {"type": look, "fields": {"buttonReleasedImage": UI + sprite_key, "buttonPressedImage": UI + sprite_key}}
+
+
+def mask(sprite_key, scale):
+    """The darkening layer over a pressable button, the button's own shape."""
+    return node("Mask", stretch(), [sliced(sprite_key, CLEAR, scale)])
+
+
 def button(name, handler, kind, pos=(0, 0), size=(260, 80), children=(), anchor=(0.5, 0.5), active=True,
-           argument=None, extra=(), scale=None):
-    """A rounded button with a darker lower lip; kind names its sprite colour."""
+           argument=None, extra=(), scale=None, look="ButtonAnimation"):
+    """A rounded button with a darker lower lip; kind names its sprite colour.
+    look: "ButtonAnimation" (shrinks and darkens while pressed), "ADButton"
+    (a video offer: shrinks while pressed) or None."""
     click = handler if argument is None else {"handler": handler, "argument": argument}
     scale = scale if scale is not None else min(0.75, max(0.4, size[1] / 150.0))
-    comps = [sliced(BUTTON_SPRITES[kind], WHITE, scale, True),
-             {"type": "Button", "fields": {"onClick": click} if handler else {}}] + list(extra)
-    return node(name, rect(pos, size, anchor), comps, children, active)
+    key = BUTTON_SPRITES[kind]
+    comps = [sliced(key, WHITE, scale, True), {"type": "Button", "fields": press_fields(look, click if handler else None)}]
+    if look:
+        comps.append(press_look(look, key))
+    comps += list(extra)
+    kids = ([mask(key, scale)] if look == "ButtonAnimation" else []) + list(children)
+    return node(name, rect(pos, size, anchor), comps, kids, active)
 
 
 def link_button(name, handler, pos, size, children, active=True):
-    """A text-only button (no, thanks)."""
-    comps = [image(CLEAR, True), {"type": "Button", "fields": {"onClick": handler}}]
+    """A text-only button (no, thanks): it shrinks while pressed."""
+    comps = [image(CLEAR, True), {"type": "Button", "fields": press_fields("ButtonAnimation", handler)},
+             {"type": "ButtonAnimation", "fields": {}}]
     return node(name, rect(pos, size), comps, children, active)
 
 
@@ -164,8 +192,8 @@ def outline_button_labels(n, backdrop=INK):
     return n
 
 
-def badge(active=False, size=30):
-    return node("NotificationShiny", rect((-4, -4), (size, size), (1, 1)), [sprite("Badge"), pulse_animator(1.12)],
+def badge(active=False, size=30, name="NotificationShiny"):
+    return node(name, rect((-4, -4), (size, size), (1, 1)), [sprite("Badge")] + looping(pulse_animator(1.12)),
                 active=active)
 
 
@@ -173,6 +201,18 @@ def pop_animator(state="Pop"):
     return {"type": "Animator", "fields": {"defaultState": state, "states": [
         {"name": state, "duration": 0.3, "loop": False,
          "tracks": [{"property": "scale", "keys": [[0, 0.6], [0.2, 1.08], [0.3, 1]]}]}]}}
+
+
+def looping(animator):
+    """A looping decoration that starts at a random point of its loop, so that
+    identical ones do not move in step."""
+    return [animator, {"type": "RandomStartAnimation", "fields": {}}]
+
+
+def pop_in(kind=0, start=(0.5, 0.5, 0.5)):
+    """A window's springy opening, replayed every time it becomes active."""
+    return {"type": "UICommonAnimation", "fields": {"animationType": kind, "DOScaleStartingSize": list(start),
+                                                    "commonDuration": 0.3}}
 
 
 def pulse_animator(peak=1.07):
@@ -203,7 +243,7 @@ def spin_animator(duration=6):
 def window(name, children, size=(460, 420), active=False, extra=()):
     """A dimmed full-screen window whose content card sits under "Root"."""
     return node(name, stretch(), [image(DIM, True)] + list(extra), [
-        node("Root", rect((0, 0), size), [sliced("Panel", WHITE, 0.75), pop_animator()], children)], active=active)
+        node("Root", rect((0, 0), size), [sliced("Panel", WHITE, 0.75), pop_in()], children)], active=active)
 
 
 def title_ribbon(y, width=420, kind="orange"):
@@ -221,14 +261,21 @@ def two_state(prefix, handler_on, handler_off, y):
     # The visible On/Off images, each with an invisible press area "Collider".
     on_icon = "IconVibration" if "Vibration" in prefix else "IconSound"
     return node(prefix + "Set", rect((0, y), (72, 72)), [], [
-        node(prefix + "On", rect((0, 0), (72, 72)), [sliced("ButtonWhite", WHITE, 0.45)], [
-            icon("Icon", on_icon, (0, 3), (50, 50)),
-            node("Collider", stretch(), [{"type": "GraphicCast", "fields": {}},
-                                         {"type": "Button", "fields": {"onClick": handler_off}}])]),
-        node(prefix + "Off", rect((0, 0), (72, 72)), [sliced("ButtonGrey", WHITE, 0.45)], [
-            icon("Icon", on_icon + "Off", (0, 3), (50, 50)),
-            node("Collider", stretch(), [{"type": "GraphicCast", "fields": {}},
-                                         {"type": "Button", "fields": {"onClick": handler_on}}])], active=False)])
+        pressable_image(prefix + "On", "ButtonWhite", (72, 72), 0.45, handler_off, [icon("Icon", on_icon, (0, 3), (50, 50))]),
+        pressable_image(prefix + "Off", "ButtonGrey", (72, 72), 0.45, handler_on,
+                        [icon("Icon", on_icon + "Off", (0, 3), (50, 50))], active=False)])
+
+
+def pressable_image(name, sprite_key, size, scale, handler, children, active=True):
+    """One state of a two-state button: the visible image with its press look,
+    and over it the invisible hit area "Collider" that takes the press (it keeps
+    its full size while the image shrinks)."""
+    return node(name, rect((0, 0), size), [sliced(sprite_key, WHITE, scale), press_look("ButtonAnimation", sprite_key)],
+                [mask(sprite_key, scale)] + list(children) + [
+                                  node("Collider", stretch(), [{"type": "GraphicCast", "fields": {}},
+                                                               {"type": "Button",
+                                                                "fields": press_fields("ButtonAnimation", handler)}])],
+                active=active)
 
 
 # ------------------------------------------------------------------ pieces
@@ -288,8 +335,8 @@ def offer(name, inner, text_name, key_text, kind, side, handler):
     return node(name, rect((x, 10), (168, 88), anchor, pivot), [], [
         node("Root", stretch(), [], [
             button(inner, handler, kind, (0, 0), (168, 88), [
-                icon("AdIcon", "IconVideo", (-56, 4), (46, 46), extra=[pulse_animator(1.12)]),
-                label(text_name, key_text, (22, 4), (112, 70), 24, look=ON_BUTTON)], scale=0.55)])],
+                icon("AdIcon", "IconVideo", (-56, 4), (46, 46), extra=looping(pulse_animator(1.12))),
+                label(text_name, key_text, (22, 4), (112, 70), 24, look=ON_BUTTON)], scale=0.55, look="ADButton")])],
         active=False)
 
 
@@ -333,7 +380,7 @@ def home_screen():
               "GameController.ShowAdAndGoSpecialBonusStage"),
         node("UISkinAndOption", rect((0, 0), (0, 0), amin=(0, 0), amax=(1, 1)), [], [
             side_button("ButtonSkin", "GameController.ShowSkinsLayer", "blue", "IconSkin", (66, -190), (0, 1),
-                        "TextBallSkin", "Skins", [badge()]),
+                        "TextBallSkin", "Skins", [badge(name="Notification")]),
             side_button("ButtonTheme", "GameController.ShowThemeLayer", "purple", "StageSkin/IconStageFlat01",
                         (66, -322), (0, 1), "TextTheme", "Themes"),
             node("UIOptionList", rect((-66, -190), (96, 96), (1, 1)), [
@@ -351,21 +398,28 @@ def home_screen():
     ])
 
 
+def with_extra(n, *comps):
+    """The node with more components (a label that pulses)."""
+    n["components"] = n["components"] + list(comps)
+    return n
+
+
 def fix_home(home):
     # ButtonPlay lives at UITitle/Play/ButtonPlay; UITitle and Play cover the
     # screen, so the button anchors to the bottom, above the upgrade panel.
     play = home["children"][0]["children"][1]
     play["children"].append(
         button("ButtonPlay", "GameController.StartPlay", "green", (0, 384), (290, 110), [
-            label("TextPlay", "Play", (0, 5), (260, 84), 56, look={"outlineColor": [0.10, 0.42, 0.16, 1],
-                                                                     "outlineWidth": 2.5,
-                                                                     "shadowColor": [0, 0, 0, 0.25],
-                                                                     "shadowOffset": [0, -3]}),
+            with_extra(label("TextPlay", "Play", (0, 5), (260, 84), 56, look={"outlineColor": [0.10, 0.42, 0.16, 1],
+                                                                                "outlineWidth": 2.5,
+                                                                                "shadowColor": [0, 0, 0, 0.25],
+                                                                                "shadowOffset": [0, -3]}),
+                       pulse_animator(1.04)),
             node("DoubleCoin", rect((0, 78), (210, 50)), [sliced("ButtonOrange", WHITE, 0.45)], [
                 node("Root", stretch(), [], [node("DoubleCoin", stretch(), [], [
                     icon("CoinIcon", "IconCoin", (-78, 3), (40, 40)),
                     label("TextDoubleCoin", "Coins x2", (16, 3), (160, 40), 24, look=ON_BUTTON)])])], active=False)],
-               anchor=(0.5, 0), active=False, extra=[pulse_animator(1.04)], scale=0.72))
+               anchor=(0.5, 0), active=False, scale=0.72))
     return home
 
 
@@ -391,9 +445,8 @@ def upgrade_page(page, title_name, title_key, handler, bar_color, with_gauge=Tru
         kids.append(label("TextUnitPercentNumber", "0%", (-96, 6), (300, 60), 46, GOLD, look=PRICE))
     kids.append(label("TextUpgrade", "Upgrade", (150, 66), (180, 34), 22, INK_SOFT))
     kids.append(node("ButtonUpgrade", rect((150, -6), (190, 100)), [
-        sliced("ButtonGreen", WHITE, 0.66, True), {"type": "Button", "fields": {
-            "onClick": handler}},
-        {"type": "UpgradeButton", "fields": {}}], [
+        sliced("ButtonGreen", WHITE, 0.66, True), {"type": "Button", "fields": press_fields("UpgradeButton", handler)},
+        press_look("UpgradeButton", "ButtonGreen")], [
         node("Mask", stretch(), [sliced("ButtonGreen", CLEAR, 0.66)]),
         price_well((0, 5), (166, 60)),
         icon("CoinIcon", "IconCoin", (-60, 5), (46, 46)),
@@ -403,7 +456,8 @@ def upgrade_page(page, title_name, title_key, handler, bar_color, with_gauge=Tru
             node("Root", stretch(), [], [
                 button("ButtonFreeUpgrade", free_handler, "orange", (0, 0), (300, 56), [
                     icon("AdIcon", "IconVideo", (-118, 3), (40, 40)),
-                    label("TextFree", "Free", (18, 3), (230, 46), 24, look=ON_BUTTON)], scale=0.5)])], active=False))
+                    label("TextFree", "Free", (18, 3), (230, 46), 24, look=ON_BUTTON)], scale=0.5, look="ADButton")])],
+                 active=False))
     return node(page, rect((0, 0), (516, 210)), [], kids, active=active)
 
 
@@ -431,22 +485,18 @@ def power_up_layer():
         upgrade_page("UpgradeCoin", "TextCoin", "Coins", "GameController.BuyUpdateCoins", GOLD, with_gauge=False,
                      active=False),
         icon("TutorialPowerUp", "IconHand", (214, -58), (80, 80), active=False, extra=[bob_animator(-58, 12)])])
-    return node("UIPowerUpLayer", rect((0, 0), (540, 340), (0.5, 0), (0.5, 0)),
+    # The upgrade panel (the interface's UIPowerUpLayer); its tab switcher finds it by this name.
+    return node("UIPowerUp", rect((0, 0), (540, 340), (0.5, 0), (0.5, 0)),
                 [{"type": "UpgradeTabController", "fields": {}}], [root], active=False)
 
 
 def play_screen():
     return node("UIPlayScreen", stretch(), [], [
         node("UIPause", rect((56, -50), (84, 84), (0, 1)), [], [
-            node("ButtonPause", rect((0, 0), (76, 76)), [sliced("ButtonBlue", WHITE, 0.5)], [
-                icon("Icon", "IconPause", (0, 4), (46, 46)),
-                node("Collider", stretch(), [{"type": "GraphicCast", "fields": {}},
-                                             {"type": "Button", "fields": {"onClick": "GameController.PauseResume"}}])]),
-            node("ButtonPlay", rect((0, 0), (76, 76)), [sliced("ButtonGreen", WHITE, 0.5)], [
-                icon("Icon", "IconPlay", (3, 4), (46, 46)),
-                node("Collider", stretch(), [{"type": "GraphicCast", "fields": {}},
-                                             {"type": "Button", "fields": {"onClick": "GameController.PauseResume"}}])],
-                 active=False)]),
+            pressable_image("ButtonPause", "ButtonBlue", (76, 76), 0.5, "GameController.PauseResume",
+                            [icon("Icon", "IconPause", (0, 4), (46, 46))]),
+            pressable_image("ButtonPlay", "ButtonGreen", (76, 76), 0.5, "GameController.PauseResume",
+                            [icon("Icon", "IconPlay", (3, 4), (46, 46))], active=False)]),
         node("UITutorial", rect((0, 230), (500, 220), (0.5, 0)), [], [
             node("Root", stretch(), [], [
                 node("Track", rect((0, 40), (300, 14)), [sliced("BarBack", [1, 1, 1, 0.55], 0.25)]),
@@ -455,7 +505,7 @@ def play_screen():
                         {"property": "positionX", "keys": [[0, -120], [0.8, 120], [1.6, -120]]}]}]}}]),
                 label("TextDrag", "Drag to move", (0, -60), (480, 60), 38, look=SCENE)])]),
         node("UIPauseLayer", stretch(), [image(DIM, True)], [
-            node("Root", rect((0, 0), (440, 400)), [sliced("Panel", WHITE, 0.75), pop_animator()], [
+            node("Root", rect((0, 0), (440, 400)), [sliced("Panel", WHITE, 0.75), pop_in()], [
                 title_ribbon(200, 360, "blue"),
                 label("TextPaused", "Paused", (0, 203), (320, 60), 40, look=ON_BUTTON),
                 icon("Icon", "IconPause", (0, 92), (80, 80)),
@@ -478,7 +528,7 @@ def caption(name, key, pos, size, font, color=WHITE, look=None, align="MiddleCen
 
 
 def card(name, size, children, y=-20, extra=(), active=False):
-    return node(name, rect((0, y), size), [sliced("Panel", WHITE, 0.75), pop_animator()] + list(extra), children,
+    return node(name, rect((0, y), size), [sliced("Panel", WHITE, 0.75), pop_in()] + list(extra), children,
                 active=active)
 
 
@@ -492,7 +542,7 @@ def dead_screen():
             node("Picture", rect((0, 40), (300, 120)), [sliced("ButtonWhite", HINT_BLUE, 0.45)], [
                 icon("Icon", "IconFall", (0, 2), (112, 112), extra=[wobble_animator()])]),
             button("UIButtonRetryStage", "GameController.ShowInterstitialAndRetryStage", "green", (0, -90), (320, 104), [
-                label("TextRetry", "Retry", (0, 5), (290, 76), 40, look=ON_BUTTON)], extra=[pulse_animator(1.04)])]),
+                with_extra(label("TextRetry", "Retry", (0, 5), (290, 76), 40, look=ON_BUTTON), pulse_animator(1.04))])]),
         card("UICountDown", (460, 520), [
             title_ribbon(260, 380, "red"),
             caption("TextTitle", "DeadRetryCompleted", (0, 263), (340, 60), 36, look=ON_BUTTON),
@@ -507,8 +557,8 @@ def dead_screen():
                 node("Inner", rect((0, 0), (140, 140)), [sprite("Circle", WHITE)]),
                 label("TextCountDownNumber", "5", (0, 2), (120, 100), 80, INK)]),
             button("UIButtonContinue", "GameController.ShowAdAndContinue", "green", (0, -64), (340, 104), [
-                icon("AdIcon", "IconVideo", (-126, 5), (54, 54)),
-                label("TextContinue", "Continue", (26, 5), (250, 76), 38, look=ON_BUTTON)], extra=[pulse_animator()]),
+                icon("AdIcon", "IconVideo", (-126, 5), (54, 54), extra=[pulse_animator(1.12)]),
+                label("TextContinue", "Continue", (26, 5), (250, 76), 38, look=ON_BUTTON)], look="ADButton"),
             button("UIButtonNoThanks", "GameController.ShowIntersitialAndRetryStageForNoThanks", "grey", (0, -184),
                    (260, 72), [label("TextNoThanks", "No, thanks", (0, 3), (236, 54), 28, look=ON_GREY)],
                    active=False)], extra=[{"type": "CountDownHelper", "fields": {}}]),
@@ -530,7 +580,7 @@ def hint(name, key_text, icon_key):
 
 def complete_screen():
     return node("UICompleteScreen", stretch(), [image([0.03, 0.04, 0.10, 0.45])], [
-        node("Root", rect((0, -70), (500, 760)), [pop_animator()], [
+        node("Root", rect((0, -70), (500, 760)), [pop_in()], [
             # The controller sets the card's height (shorter without the video
             # button); its top edge stays put.
             node("Panel", rect((0, 348), (480, 638), pivot=(0.5, 1)), [sliced("Panel", WHITE, 0.75)]),
@@ -558,8 +608,8 @@ def complete_screen():
                     hint("Resistance", "Next: resistance upgrade", "IconResistance"),
                     hint("Coin", "Next: coin upgrade", "IconCoinUpgrade")])]),
             button("UIButtonDoubleCoin", "GameController.ShowAdAndDouble", "orange", (0, -110), (340, 104), [
-                icon("AdIcon", "IconVideo", (-126, 5), (54, 54)),
-                label("TextDouble", "Double", (26, 5), (250, 76), 38, look=ON_BUTTON)], extra=[pulse_animator()]),
+                icon("AdIcon", "IconVideo", (-126, 5), (54, 54), extra=[pulse_animator(1.12)]),
+                label("TextDouble", "Double", (26, 5), (250, 76), 38, look=ON_BUTTON)], look="ADButton"),
             button("UIButtonNoThanks", "GameController.ContinueToNextStageWithOutDouble", "grey", (0, -215),
                    (260, 68), [label("TextNoThanks", "No, thanks", (0, 3), (236, 52), 28, look=ON_GREY)])])],
         active=False)
@@ -616,7 +666,7 @@ def login_bonus_screen():
                     [sliced("ButtonWhite", color, 0.4)], kids)
 
     return node("UILoginBonusScreen", stretch(), [image(DIM, True)], [
-        node("Root", rect((0, 0), (500, 560)), [sliced("Panel", WHITE, 0.75), pop_animator()], [
+        node("Root", rect((0, 0), (500, 560)), [sliced("Panel", WHITE, 0.75), pop_in()], [
             title_ribbon(280, 440, "orange"),
             label("TextTitle", "", (0, 283), (380, 62), 38, look=ON_BUTTON),
             icon("Gift", "IconGift", (0, 170), (120, 120), extra=[pulse_animator(1.06)]),
@@ -749,7 +799,7 @@ def later_windows():
 
     return [
         node("UIThemeScreen", stretch(), [image(DIM, True)], [
-            node("Root", rect((0, 0), (500, 800)), [sliced("Panel", WHITE, 0.75)], [
+            node("Root", rect((0, 0), (500, 800)), [sliced("Panel", WHITE, 0.75), pop_in()], [
                 title_ribbon(400, 440, "blue"),
                 label("TextStageSkins", "Stage themes", (0, 403), (360, 62), 36, look=ON_BUTTON),
                 node("SkinUnlocked", rect((0, 320), (200, 44)), [sliced("ButtonWhite", HINT_BLUE, 0.4)], [
@@ -758,7 +808,7 @@ def later_windows():
                 close_button("GameController.HideThemeLayer", (224, 380))])],
              active=False),
         node("UISkinScreen", stretch(), [image(DIM, True)], [
-            node("Root", rect((0, 0), (500, 800)), [sliced("Panel", WHITE, 0.75)], [
+            node("Root", rect((0, 0), (500, 800)), [sliced("Panel", WHITE, 0.75), pop_in()], [
                 title_ribbon(400, 440, "blue"),
                 label("TextBallSkins", "Ball skins", (0, 403), (360, 62), 36, look=ON_BUTTON),
                 node("SkinUnlocked", rect((0, 320), (200, 44)), [sliced("ButtonWhite", HINT_BLUE, 0.4)], [
@@ -770,18 +820,17 @@ def later_windows():
                     node("Mask", stretch(), [sliced("ButtonGreen", CLEAR, 0.55)]),
                     price_well((0, 4), (176, 54)),
                     icon("CoinIcon", "IconCoin", (-62, 4), (40, 40)),
-                    label("TextCoinNeed", "0", (16, 4), (130, 56), 30, GOLD, look=PRICE)],
-                       extra=[{"type": "UpgradeButton", "fields": {}}]),
+                    label("TextCoinNeed", "0", (16, 4), (130, 56), 30, GOLD, look=PRICE)], look="UpgradeButton"),
                 button("ButtonADReward", "GameController.ShowAdForFreeBall", "orange", (110, -318), (200, 86), [
                     icon("AdIcon", "IconVideo", (0, 4), (56, 56)),
-                    label("TextAd", "", size=(10, 10), active=False)]),
+                    label("TextAd", "", size=(10, 10), active=False)], look="ADButton"),
                 close_button("GameController.HideSkinLayer", (224, 380))]),
             skin_tutorial_window()],
              active=False),
         node("UIWelcomeRewardScreen", stretch(), [image(DIM, True)], [
             # The controller gives the card ("Panel") a height of 810 with the
             # video button and 644 without it.
-            node("UIComeBackReward", stretch(), [], [node("Root", rect((0, 0), (460, 644)), [pop_animator()], [
+            node("UIComeBackReward", stretch(), [], [node("Root", rect((0, 0), (460, 644)), [pop_in()], [
                 node("Panel", rect((0, 0), (460, 644)), [sliced("Panel", WHITE, 0.75)]),
                 *reward_panel(290),
                 icon("Gift", "IconGift", (0, 170), (110, 110), extra=[pulse_animator(1.06)]),
@@ -790,11 +839,11 @@ def later_windows():
                     icon("CoinIcon", "IconCoin", (-90, -24), (64, 64)),
                     label("TextRewardedCoin", "0", (30, -24), (200, 64), 46, GOLD, "MiddleLeft", look=PRICE)]),
                 button("ButtonDouble", "GameController.ShowAdAndDoubleWelcomeReward", "orange", (0, -142), (320, 100), [
-                    icon("AdIcon", "IconVideo", (-118, 4), (50, 50)),
-                    label("TextDouble", "", (24, 4), (236, 70), 34, look=ON_BUTTON)], extra=[pulse_animator()]),
+                    icon("AdIcon", "IconVideo", (-118, 4), (50, 50), extra=[pulse_animator(1.12)]),
+                    label("TextDouble", "", (24, 4), (236, 70), 34, look=ON_BUTTON)], look="ADButton"),
                 button("ButtonCollect", "UIController.AcceptWelcomeReward", "green", (0, -258), (250, 80), [
                     label("TextCollect", "", (0, 3), (226, 60), 30, look=ON_BUTTON)])])]),
-            node("UICollectReward", stretch(), [], [node("Root", rect((0, 0), (460, 440)), [sliced("Panel", WHITE, 0.75), pop_animator()], [
+            node("UICollectReward", stretch(), [], [node("Root", rect((0, 0), (460, 440)), [sliced("Panel", WHITE, 0.75), pop_in()], [
                 *reward_panel(195),
                 node("PanelInside", rect((0, 50), (400, 170)), [sliced("ButtonWhite", HINT_BLUE, 0.45)], [
                     label("TextYouEarned", "", (0, 44), (380, 56), 26, INK),
@@ -827,10 +876,11 @@ def later_windows():
             label("TextThankYou", "", (0, 203), (360, 58), 30, look=ON_BUTTON),
             label("TextGameName", "", (0, 120), (420, 60), 44, WHITE, look=TITLE),
             label("TextMessage", "", (0, 34), (400, 100), 24, INK),
-            node("ButtonChecker", rect((-160, -60), (56, 56)), [sliced("ButtonWhite", HINT_BLUE, 0.35, True),
-                                                                 {"type": "Button", "fields": {
-                                                                     "onClick": "UIController.SwapAgeConfirmSetting"}}], [
-                icon("Checker", "IconCheck", (2, 4), (50, 50), active=False)]),
+            node("ButtonChecker", rect((-160, -60), (56, 56)), [
+                sliced("ButtonWhite", HINT_BLUE, 0.35, True),
+                {"type": "Button", "fields": press_fields("ButtonAnimation", "UIController.SwapAgeConfirmSetting")},
+                press_look("ButtonAnimation", "ButtonWhite")], [
+                mask("ButtonWhite", 0.35), icon("Checker", "IconCheck", (2, 4), (50, 50), active=False)]),
             label("TextConfirm", "", (40, -60), (320, 56), 24, INK, "MiddleLeft"),
             button("ButtonPlay", "GameController.AgeConfirmPlay", "green", (0, -160), (260, 88), [
                 label("TextPlay", "", (0, 4), (236, 66), 34, look=ON_BUTTON)])], (460, 440)),
@@ -855,8 +905,13 @@ def confetti():
 
 
 def debug_objects():
-    return [label("TextFPS", "", (10, -10), (200, 30), 18, [1, 1, 1, 0.6], "UpperLeft", (0, 1), (0, 1), active=False),
-            node("UIOptionsLayer", stretch(), [image(DIM, True)], [], active=False)]
+    fps = label("TextFPS", "", (10, -10), (200, 30), 18, [1, 1, 1, 0.6], "UpperLeft", (0, 1), (0, 1), active=False)
+    fps["components"].append({"type": "FpsDisplay", "fields": {"updateFrequency": 1}})
+    return [fps,
+            # The debug overlay's marker under the counter: it takes no presses.
+            node("UIOptionsLayer", rect((10, -40), (200, 26), (0, 1), (0, 1)), [], [
+                label("TextDebug", "debug overlay", (0, 0), (200, 26), 16, [1, 0.85, 0.3, 0.8], "UpperLeft",
+                      (0, 1), (0, 1))], active=False)]
 
 
 def game_ui():

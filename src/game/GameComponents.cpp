@@ -23,6 +23,7 @@
 #include "progression/ProgressionComponents.h"
 #include "ui/TranslatedText.h"
 #include "ui/UIController.h"
+#include "ui/Widgets.h"
 
 namespace Torvelle {
 
@@ -48,6 +49,7 @@ void RegisterGameComponents() {
   RegisterArenaComponents();
   UIController::RegisterComponents();
   TranslatedText::RegisterComponent();
+  RegisterWidgetComponents();
   GameController::RegisterComponent();
   RegisterStartUpComponents();
 }

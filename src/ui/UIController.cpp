@@ -13,6 +13,7 @@
 #include "progression/SkinController.h"
 #include "progression/ThemeController.h"
 #include "ui/UIControllerHelpers.h"
+#include "ui/Widgets.h"
 
 namespace Torvelle {
 
@@ -70,11 +71,21 @@ void UIController::Awake() {
       {"UIController.HideSkinTutorialInternal", [this] { HideSkinTutorialInternal(); }},
       {"UIController.SwapAgeConfirmSetting", [this] { SwapAgeConfirmSetting(); }},
       {"UIController.ShowAgeConfirmationScreen", [this] { ShowAgeConfirmationScreen(); }},
+      {"UIController.ToggleDebugVisibility", [this] { ToggleDebugVisibility(); }},
   };
   for (const auto& [name, fn] : handlers) handlerTokens_.push_back(platform::Handlers::Add(name, fn));
   stateToken_ = platform::GameState::Add("screen", [this] { return nlohmann::json(ScreenName(CurrentScreen())); });
   BindListControllers();
   if (showAgeConfirmationAtStart) ShowAgeConfirmationScreen();
+}
+
+void UIController::ToggleDebugVisibility() {
+  debugMode = debugMode % 3 + 1;
+  SetActive(debugTextFps, debugMode != 3);
+  SetActive(debugUiOptionsLayer, debugMode == 1);
+  if (IsShowing(debugTextFps)) {
+    if (auto* fps = debugTextFps->GetComponent<FpsDisplay>()) fps->Reset();
+  }
 }
 
 void UIController::ForwardOrClose(const std::string& handler, GameObject* window) {

@@ -15,6 +15,7 @@
 
 #include "platform/Component.h"
 #include "platform/Sequences.h"
+#include "platform/ui/Button.h"
 #include "ui/UIControllerBase.h"
 
 namespace Torvelle {
@@ -57,12 +58,19 @@ class UpgradeTabController : public platform::Component {
 };
 
 // A buy button whose look follows the player's coins.
-class UpgradeButton : public platform::Component {
+// Its press-down and release events are bound in the scene
+// ("UpgradeButton.ButtonPressed", "UpgradeButton.ButtonReleased").
+class UpgradeButton : public platform::Component, public platform::ui::ButtonOperations {
  public:
+  std::string buttonReleasedImage;  // sprite keys; empty keeps the button's own
+  std::string buttonPressedImage;
   void SetInsufficientCoins(bool insufficient);
   bool InsufficientCoins() const { return insufficientCoins; }
   void ButtonPressed();
   void ButtonReleased();
+  bool RunButtonOperation(const std::string& operation, const std::string& argument) override;
+  void ReadFields(platform::FieldReader& f) override;
+  void Awake() override;
 
  private:
   void Apply();
@@ -226,6 +234,10 @@ class UIController : public UIControllerBase {
   void DrawThemeTiles();
   SkinController* GetSkinController() const { return skinController_; }
   ThemeController* GetThemeController() const { return themeController_; }
+
+  // --- debug overlay: the frame counter "TextFPS" and the layer "UIOptionsLayer";
+  // each use moves debugMode on (1 both shown, 2 counter only, 3 none).
+  void ToggleDebugVisibility();
 
   // --- age confirmation
   void ShowAgeConfirmationScreen();

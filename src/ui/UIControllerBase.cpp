@@ -136,7 +136,7 @@ void UIControllerBase::BindReferences() {
   UISkinScreen = FindRoot("UISkinScreen");
   UIWelcomeRewardScreen = FindRoot("UIWelcomeRewardScreen");
   UILoginBonusScreen = FindRoot("UILoginBonusScreen");
-  UIPowerUpLayer = FindRoot("UIPowerUpLayer");
+  UIPowerUpLayer = FindRoot("UIPowerUp");  // the upgrade panel, which its tab switcher finds by this name
   UICollectRewardWindow = FindRoot("UICollectRewardWindow");
   UIReviewWindow = FindRoot("UIReviewWindow");
   UIMessageWindow = FindRoot("UIMessageWindow");

@@ -15,6 +15,7 @@
 #include "progression/UpdatesController.h"
 #include "progression/WelcomeReward.h"
 #include "ui/UIControllerHelpers.h"
+#include "ui/Widgets.h"
 
 namespace Torvelle {
 
@@ -56,13 +57,15 @@ void UIController::SetThemeNumber(int unlocked, int total) {
 void UIController::SkinCheckMax(SkinController& skinController) {
   GameObject* unlock = Child(UISkinScreenRoot, "ButtonUnlock");
   GameObject* video = Child(UISkinScreenRoot, "ButtonADReward");
-  auto* videoButton = video ? video->GetComponent<platform::ui::Button>() : nullptr;
+  // Only the video button's look changes: it keeps taking presses (with every
+  // skin owned its video grants nothing new, and says so).
+  auto* videoButton = video ? video->GetComponent<ADButton>() : nullptr;
   if (!skinController.CanBuyNewSkin()) {
     if (auto* b = unlock ? unlock->GetComponent<UpgradeButton>() : nullptr) b->SetInsufficientCoins(true);
     SetTextMesh(unlock, "TextCoinNeed", "-");
-    if (videoButton) videoButton->SetInteractable(false);
+    if (videoButton) videoButton->Enable(false);
   } else if (videoButton) {
-    videoButton->SetInteractable(true);
+    videoButton->Enable(true);
   }
   if (IsShowing(UISkinScreen)) DrawSkinTiles();
 }
@@ -268,7 +271,7 @@ void UIController::SyncScroll(GameObject* scrollView, float& position, float& ve
 }
 
 void UIController::ShowNotificationBallSkin(bool show) {
-  SetChildActive(UIHomeScreen, "UISkinAndOption/ButtonSkin/NotificationShiny", show);
+  SetChildActive(UIHomeScreen, "UISkinAndOption/ButtonSkin/Notification", show);
 }
 void UIController::ShowLoginBonusScreen() { SetActive(UILoginBonusScreen, true); }
 void UIController::HideLoginBonusScreen() { SetActive(UILoginBonusScreen, false); }

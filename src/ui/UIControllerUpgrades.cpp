@@ -1,6 +1,8 @@
 // The upgrade panel: its tabs, its buy buttons and the prices they show.
 #include "ui/UIController.h"
 
+#include "platform/FieldReader.h"
+
 #include "arena/CharacterController.h"
 #include "arena/StageController.h"
 #include "arena/Utils.h"
@@ -86,11 +88,30 @@ void UpgradeButton::ButtonReleased() {
   Apply();
 }
 
+void UpgradeButton::ReadFields(platform::FieldReader& f) {
+  f.Read("buttonReleasedImage", buttonReleasedImage);
+  f.Read("buttonPressedImage", buttonPressedImage);
+}
+
+void UpgradeButton::Awake() {
+  // The looks are this component's: the button's own tint stays plain.
+  if (auto* b = GetComponent<platform::ui::Button>()) b->pressedColor = b->normalColor;
+}
+
+bool UpgradeButton::RunButtonOperation(const std::string& operation, const std::string&) {
+  if (operation == "ButtonPressed") ButtonPressed();
+  else if (operation == "ButtonReleased") ButtonReleased();
+  else return false;
+  return true;
+}
+
 void UpgradeButton::Apply() {
   const bool unclickable = insufficientCoins;
   const bool down = pressed && !unclickable;
   const float scale = down ? 0.9f : 1.0f;
   transform()->SetLocalScale({scale, scale, 1});
+  const std::string& sprite = down ? buttonPressedImage : buttonReleasedImage;
+  if (auto* img = GetComponent<Image>(); img && !sprite.empty() && img->Sprite() != sprite) img->SetSprite(sprite);
   if (auto* label = gameObject()->transform()->Find("TextCoinNeed")) {
     if (auto* text = label->gameObject()->GetComponent<Text>()) {
       text->color = unclickable ? platform::Color{233 / 255.f, 80 / 255.f, 80 / 255.f, 1}

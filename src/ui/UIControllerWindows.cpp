@@ -8,6 +8,7 @@
 #include "platform/WallClock.h"
 #include "platform/ui/Button.h"
 #include "ui/UIControllerHelpers.h"
+#include "ui/Widgets.h"
 
 namespace Torvelle {
 
@@ -94,17 +95,16 @@ void UIController::HideAgeConfirmationScreen() {
 }
 
 void UIController::SetAgeConfirmButtonStatus(bool check) {
+  // Not ticked: the play button takes no presses and is shown pressed.
   GameObject* play = Child(UIAgeConfirmRoot, "ButtonPlay");
-  if (auto* b = play ? play->GetComponent<platform::ui::Button>() : nullptr) b->SetInteractable(check);
-  // Not ticked: the play button is shown pressed.
-  if (play) play->transform()->SetLocalScale(check ? platform::Vector3{1, 1, 1} : platform::Vector3{0.92f, 0.92f, 1});
+  if (auto* b = play ? play->GetComponent<ButtonAnimation>() : nullptr) b->Enable(check);
   SetChildActive(UIAgeConfirmRoot, "ButtonChecker/Checker", check);
 }
 
 bool UIController::AgeConfirmTicked() const {
   GameObject* play = Child(UIAgeConfirmRoot, "ButtonPlay");
-  auto* b = play ? play->GetComponent<platform::ui::Button>() : nullptr;
-  return b && b->interactable;
+  auto* b = play ? play->GetComponent<ButtonAnimation>() : nullptr;
+  return b && b->IsEnabled();
 }
 
 void UIController::SwapAgeConfirmSetting() { SetAgeConfirmButtonStatus(!AgeConfirmTicked()); }

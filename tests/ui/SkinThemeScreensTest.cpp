@@ -20,6 +20,7 @@
 #include "platform/ui/UiSystem.h"
 #include "progression/SkinController.h"
 #include "progression/ThemeController.h"
+#include "ui/Widgets.h"
 #include "progression/UpdatesController.h"
 #include "ui/UIController.h"
 
@@ -86,6 +87,7 @@ class SkinThemeScreensTest : public GameTest::Fixture {
   void OpenSkinScreen() {
     Tap("UIHomeScreen/UISkinAndOption/ButtonSkin");
     ASSERT_EQ(ui->CurrentScreen(), Screens::BALL_SKIN);
+    Seconds(0.35f);  // the screen pops in; its buttons settle where they stay
   }
 
   Torvelle::UpgradeButton* UnlockButton() {
@@ -223,8 +225,13 @@ TEST_F(SkinThemeScreensTest, WithEverySkinOwnedTheUnlockShowsADashAndStaysUnclic
   OpenSkinScreen();
   EXPECT_TRUE(UnlockButton()->InsufficientCoins());
   EXPECT_EQ(TextOf(ui->UISkinScreenRoot, "ButtonUnlock/TextCoinNeed"), "-");
-  auto* video = UIController::FindPath(ui->UISkinScreenRoot, "ButtonADReward")->GetComponent<platform::ui::Button>();
-  EXPECT_FALSE(video->interactable);
+  // The video button only takes its disabled look: it still takes presses.
+  GameObject* videoObject = UIController::FindPath(ui->UISkinScreenRoot, "ButtonADReward");
+  EXPECT_FALSE(videoObject->GetComponent<Torvelle::ADButton>()->IsEnabled());
+  EXPECT_TRUE(videoObject->GetComponent<platform::ui::Button>()->interactable);
+  Tap("UISkinScreen/Root/ButtonADReward");  // the press reaches the offer (no video is loaded here)
+  EXPECT_EQ(EventCount("Movie Reward Play") + EventCount("Movie Reward Error"), 1);
+  ui->HideMessageWindow();
   const int owned = skins->buyedSkinCount;
   Tap("UISkinScreen/Root/ButtonUnlock");
   EXPECT_EQ(skins->buyedSkinCount, owned);

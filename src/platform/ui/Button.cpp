@@ -4,6 +4,8 @@
 
 #include "platform/FieldReader.h"
 #include "platform/GameObject.h"
+#include "platform/Log.h"
+#include "platform/Transform.h"
 #include "platform/ui/Graphic.h"
 
 namespace platform::ui {
@@ -50,7 +52,7 @@ void Button::OnDisable() {
 void Button::PointerDown() {
   pressed_ = true;
   ApplyTint();
-  if (!onPointerDown.Empty()) onPointerDown.Invoke();
+  Fire(onPointerDown);
   auto copy = pressListeners_;
   for (auto& l : copy) l.second(true);
 }
@@ -58,17 +60,37 @@ void Button::PointerDown() {
 void Button::PointerUp() {
   pressed_ = false;
   ApplyTint();
-  if (!onPointerUp.Empty()) onPointerUp.Invoke();
+  Fire(onPointerUp);
   auto copy = pressListeners_;
   for (auto& l : copy) l.second(false);
 }
 
 void Button::Click() {
   if (!interactable || !IsActiveAndEnabled()) return;
-  if (!onClick.Empty()) onClick.Invoke();
+  Fire(onClick);
   // A listener may remove listeners or destroy the button: run a copy.
   auto copy = listeners_;
   for (auto& l : copy) l.second();
+}
+
+void Button::Fire(const HandlerRef& binding) {
+  if (binding.Empty()) return;
+  const size_t dot = binding.name.find('.');
+  if (dot != std::string::npos) {
+    const std::string type = binding.name.substr(0, dot);
+    for (Transform* t = transform(); t; t = t->Parent()) {
+      GameObject* o = t->gameObject();
+      for (int i = 0; i < o->ComponentCount(); ++i) {
+        Component* c = o->GetComponentAt(i);
+        auto* ops = dynamic_cast<ButtonOperations*>(c);
+        if (!ops || c->TypeName() != type) continue;
+        if (!ops->RunButtonOperation(binding.name.substr(dot + 1), binding.argument))
+          Log::Error("[UI] " + type + " has no operation " + binding.name.substr(dot + 1));
+        return;
+      }
+    }
+  }
+  binding.Invoke();
 }
 
 void Button::ApplyTint() {

@@ -3,7 +3,13 @@
 // disabled states and, on a click (press and release over it without the
 // press turning into a scroll drag), calls its bound handler
 // ("onClick": "GameController.StartPlay") and every listener game code added.
+//
+// A binding may also name an operation of a component at or above the
+// button ("onPointerDown": "ButtonAnimation.ButtonPressed"): the nearest
+// component of that type on the button's object or one of its parents that
+// offers operations (ButtonOperations) runs it. Any other name is a handler.
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "platform/Component.h"
@@ -13,6 +19,14 @@
 namespace platform::ui {
 
 class Graphic;
+
+// A component whose operations the scene's buttons can name.
+class ButtonOperations {
+ public:
+  virtual ~ButtonOperations() = default;
+  // Runs the operation; false when the component has none of that name.
+  virtual bool RunButtonOperation(const std::string& operation, const std::string& argument) = 0;
+};
 
 class Button : public Component {
  public:
@@ -48,6 +62,8 @@ class Button : public Component {
 
  private:
   void ApplyTint();
+  // Runs a binding: a component operation when one answers to its name, else the handler.
+  void Fire(const HandlerRef& binding);
   bool pressed_ = false;
   int nextToken_ = 1;
   std::vector<std::pair<int, std::function<void()>>> listeners_;

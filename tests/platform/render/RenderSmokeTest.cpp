@@ -180,13 +180,15 @@ TEST_F(RenderSmokeTest, TheGameSceneDrawsTheArenaUnderTwoThemes) {
   // and start play, so the pictures show the arena under the play overlay.
   std::string script = "{\"cmd\":\"scene\",\"wait\":\"Game\"}\n"
                        "{\"cmd\":\"arena\",\"do\":\"load\",\"stage\":0}\n"
-                       "{\"cmd\":\"wait\",\"frames\":5}\n"
+                       "{\"cmd\":\"wait\",\"seconds\":0.4}\n"  // the window has popped in
                        "{\"cmd\":\"tap\",\"path\":\"UILoginBonusScreen/Root/ButtonOK\"}\n"
                        "{\"cmd\":\"game\",\"call\":\"StartPlay\"}\n" +
                        flat + "\n{\"cmd\":\"wait\",\"seconds\":1.5}\n"
                        "{\"cmd\":\"screenshot\",\"file\":\"" + a + "\"}\n" +
                        lava + "\n{\"cmd\":\"wait\",\"frames\":2}\n"
                        "{\"cmd\":\"screenshot\",\"file\":\"" + b + "\"}\n"
+                       "{\"cmd\":\"key\",\"key\":\"f8\"}\n"
+                       "{\"cmd\":\"wait\",\"frames\":1}\n"
                        "{\"cmd\":\"state\"}\n";
   ASSERT_EQ(Run(script, "", true), 0);
 
@@ -202,7 +204,7 @@ TEST_F(RenderSmokeTest, TheGameSceneDrawsTheArenaUnderTwoThemes) {
     EXPECT_TRUE(j.value("ok", false)) << line;
     if (j.value("cmd", "") == "state") state = j["state"];
   }
-  EXPECT_EQ(answered, 12);
+  EXPECT_EQ(answered, 14);
   ASSERT_TRUE(state.contains("arena")) << "see " << (artifacts_ / "answers.jsonl");
   EXPECT_GT(state["arena"].value("radius", 0.0), 0.0);
   EXPECT_TRUE(state["player"].is_object());
@@ -217,6 +219,16 @@ TEST_F(RenderSmokeTest, TheGameSceneDrawsTheArenaUnderTwoThemes) {
   EXPECT_GT(Contrast(lavaImg), 10.0);
   // The lava theme's dark red fog and warm light change most of the picture.
   EXPECT_GT(ChangedShare(day, lavaImg), 0.5);
+
+  // F8 in the game: the portrait high-resolution shot beside the data folder.
+  std::vector<fs::path> shots;
+  for (const auto& e : fs::directory_iterator(artifacts_ / "screenshots")) shots.push_back(e.path());
+  ASSERT_EQ(shots.size(), 1u);
+  EXPECT_EQ(shots[0].filename().string().rfind("screen_1080x1920_", 0), 0u) << shots[0];
+  Image hires = Load(shots[0]);
+  EXPECT_EQ(hires.width, 1080);
+  EXPECT_EQ(hires.height, 1920);
+  EXPECT_GT(Contrast(hires), 10.0);
 }
 
 }  // namespace
