@@ -235,6 +235,8 @@ def take_all(exe, lang, size, out):
     os.makedirs(shots, exist_ok=True)
     with tempfile.TemporaryDirectory() as data:
         g = Run(exe, data, lang, size, shots)
+        # A fixed morning, so that the time away below stays within the day.
+        g.cmd({"cmd": "clock", "set": "2026-12-22T08:00:00Z", "utcOffsetMinutes": 0})
         g.shot("loading")
         g.cmd({"cmd": "scene", "wait": "Game"})
         g.seconds(1)
@@ -314,7 +316,7 @@ def take_all(exe, lang, size, out):
 
         # Away for a day: the offline reward greets the return.
         g.cmd({"cmd": "app", "event": "pause"})
-        g.cmd({"cmd": "clock", "advance": 86400})
+        g.cmd({"cmd": "clock", "advance": 4 * 3600})
         g.cmd({"cmd": "app", "event": "resume"})
         g.seconds(1.5)
         g.shot("offline-reward")
@@ -338,6 +340,8 @@ def take_all(exe, lang, size, out):
         g.home_at(5)
         g.call("ShowAdAndGoSpecialBonusStage")
         g.seconds(6)
+        g.call("StartPlay")
+        g.seconds(2.5)
         g.shot("special-bonus")
         g.cmd({"cmd": "app", "event": "quit"})
         g.p.wait(60)

@@ -838,6 +838,12 @@ def later_windows():
                     label("TextYouEarned", "", (0, 44), (380, 56), 26, INK),
                     icon("CoinIcon", "IconCoin", (-90, -24), (64, 64)),
                     label("TextRewardedCoin", "0", (30, -24), (200, 64), 46, GOLD, "MiddleLeft", look=PRICE)]),
+                # Under the video button's place: a heap of coins, what the
+                # card shows there when no video is offered.
+                node("CoinHeap", rect((0, -142), (300, 90)), [], [
+                    icon("Coin%d" % i, "IconCoin", (x, y), (size, size))
+                    for i, (x, y, size) in enumerate(((-70, -8, 56), (70, -8, 56), (-34, 4, 64), (34, 4, 64),
+                                                      (0, 14, 72)))]),
                 button("ButtonDouble", "GameController.ShowAdAndDoubleWelcomeReward", "orange", (0, -142), (320, 100), [
                     icon("AdIcon", "IconVideo", (-118, 4), (50, 50), extra=[pulse_animator(1.12)]),
                     label("TextDouble", "", (24, 4), (236, 70), 34, look=ON_BUTTON)], look="ADButton"),

@@ -181,8 +181,9 @@ float pattern(int kind, vec2 p, vec2 uv, float s) {
 }
 
 #ifdef BALLS
-// Animal faces on a ball, in the ball's own frame: at rest the face looks
-// at the camera (towards -z, a little -y) and rolls with the ball.
+// Animal faces on a ball, drawn in the arena's frame: the face always looks
+// at the game camera (towards -z, a little -y), so every enemy shows its
+// face while it rolls; the body's own patterns roll with the ball.
 const vec3 FR = vec3(1.0, 0.0, 0.0);
 const vec3 FU = vec3(0.0, 0.912, -0.41);
 const vec3 FF = vec3(0.0, -0.41, -0.912);
@@ -267,7 +268,7 @@ void main() {
   float p = pattern(kind, vLocalUv.xy, vLocalUv.zw, vParams.z);
   base.rgb = mix(base.rgb, vPattern.rgb, p * vPattern.a);
 #ifdef BALLS
-  if (face > 0) base.rgb = animal(face, normalize(vec3(vLocalUv.xy, vWorld.w)), base.rgb, vPattern.rgb);
+  if (face > 0) base.rgb = animal(face, normalize(vNormal), base.rgb, vPattern.rgb);
 #endif
   vec3 col = base.rgb;
 #ifdef BALLS
