@@ -40,8 +40,7 @@ void StageController::Awake() {
   g_current = this;
   if (!stageLayer) stageLayer = platform::GameObject::Find("Stage");
   if (!stageLayer) platform::Log::Error("[Torvelle] Stage Controller: no \"Stage\" layer");
-  currentStage = Settings::Load(RorOdoz::SettingsKeys::currentStage.name, RorOdoz::SettingsKeys::currentStage.defaultValue);
-  if (currentStage < 0) currentStage = 0;
+  currentStage = Settings::Load(RorOdoz::SettingsKeys::currentStage);
   currentWave = 0;
   RequireData("Data/stages", stages);
   RequireData("Data/stageTypes", stageTypes);

@@ -1,11 +1,15 @@
 #include "core/GameSettingService.h"
 
+#include <algorithm>
 #include <cmath>
+#include <filesystem>
+#include <system_error>
 
 #include "core/Settings.h"
 #include "platform/TextFormat.h"
 #include "platform/ComponentRegistry.h"
 #include "platform/FieldReader.h"
+#include "platform/Files.h"
 #include "platform/Log.h"
 
 namespace RorOdoz {
@@ -14,6 +18,14 @@ namespace {
 constexpr const char* kTag = "-[RORODOZ] Settings Service: ";
 
 std::string FloatText(float value) { return TextFormat::FloatText(value); }
+
+bool VolumeInRange(float volume) { return volume >= 0.0f && volume <= 1.0f; }  // false for NaN
+bool VolumesInRange(const KivGameSettings& s) { return VolumeInRange(s.musicVolume) && VolumeInRange(s.sfxVolume); }
+// A volume outside 0-1 brought back into it; not a number is full volume.
+float UsableVolume(float volume) {
+  if (std::isnan(volume)) return KivGameSettings{}.musicVolume;
+  return std::clamp(volume, 0.0f, 1.0f);
+}
 }  // namespace
 
 float GameSettingService::VolumeToDecibels(float volume) {
@@ -30,7 +42,26 @@ void GameSettingService::LoadSettings() {
   platform::Log::Info(std::string(kTag) + "Loading Settings");
   if (std::optional<KivGameSettings> loaded = Settings::LoadObjectFromFile<KivGameSettings>(gameSettingsFileName)) {
     gameSettings = *loaded;
+    if (!VolumesInRange(gameSettings)) {
+      const std::string aside = Settings::KeepCopyOfFile(gameSettingsFileName);
+      platform::Log::Error(std::string(kTag) + "The saved volumes (music " + FloatText(gameSettings.musicVolume) +
+                           ", effects " + FloatText(gameSettings.sfxVolume) + ") are outside 0 to 1; " +
+                           (aside.empty() ? std::string("no copy could be kept") : "kept the file as " + aside) +
+                           " and using volumes within range");
+      gameSettings.musicVolume = UsableVolume(gameSettings.musicVolume);
+      gameSettings.sfxVolume = UsableVolume(gameSettings.sfxVolume);
+      Settings::SaveObjectToFile(gameSettings, gameSettingsFileName);
+    }
   } else {
+    std::error_code ec;
+    if (std::filesystem::exists(platform::DataFolder::File(gameSettingsFileName), ec)) {
+      // Unreadable (the load logged why): keep a copy before the defaults
+      // are written over it.
+      const std::string aside = Settings::KeepCopyOfFile(gameSettingsFileName);
+      platform::Log::Error(std::string(kTag) + "The saved file " + gameSettingsFileName + " cannot be read; " +
+                           (aside.empty() ? std::string("no copy could be kept") : "kept it as " + aside) +
+                           "; starting from the default settings");
+    }
     gameSettings = KivGameSettings{};
     Settings::SaveObjectToFile(gameSettings, gameSettingsFileName);
     platform::Log::Warning(std::string(kTag) + "No saved file, creating file: " + gameSettingsFileName);

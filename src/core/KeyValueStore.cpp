@@ -7,6 +7,7 @@
 #include <system_error>
 #include <utility>
 
+#include "core/DurableWrite.h"
 #include "platform/Log.h"
 #include "platform/WallClock.h"
 
@@ -97,6 +98,13 @@ void KeyValueStore::CloseDb() {
 void KeyValueStore::Open() {
   std::string error;
   OpenResult result = TryOpen(&error);
+  if (result == OpenResult::kOk) {
+    // Unreadable rows are copied aside now, before a default replaces them.
+    const std::set<std::string> unreadable = std::move(unreadable_);
+    unreadable_.clear();
+    for (const std::string& key : unreadable) KeepAside(key, "its stored value cannot be read as its kind");
+    return;
+  }
   if (result == OpenResult::kCorrupt) {
     std::string moveError;
     if (!MoveAside(&moveError)) {
@@ -158,6 +166,7 @@ KeyValueStore::OpenResult KeyValueStore::TryOpen(std::string* error) {
       loaded[key] = std::move(value);
     } else {
       platform::Log::Error(std::string(kTag) + "Ignoring stored key " + key + ": " + why + ".");
+      unreadable_.insert(key);
     }
   }
   sqlite3_finalize(st);
@@ -173,6 +182,17 @@ KeyValueStore::OpenResult KeyValueStore::TryOpen(std::string* error) {
 }
 
 bool KeyValueStore::MoveAside(std::string* error) {
+  bool moved = false;
+  auto work = [&](std::string* why) {
+    moved = true;
+    return MoveAsideNow(why);
+  };
+  if (!DurableWrite::Run(DurableWrite::Kind::kFileKeep, file_, work, error)) return false;
+  // Dropped after a crash point: nothing moved, nothing to open anew.
+  return moved;
+}
+
+bool KeyValueStore::MoveAsideNow(std::string* error) {
   fs::path base = file_;
   base += ".corrupt-" + std::to_string(platform::WallClock::NowUnixSeconds());
   fs::path target = base;
@@ -234,43 +254,42 @@ int KeyValueStore::WriteRow(const std::string& key, const StoredValue& value) {
   return rc == SQLITE_DONE ? SQLITE_OK : rc;
 }
 
-// Writes the key (when given) together with everything still unsaved.
-bool KeyValueStore::Persist(const std::string* key, std::string* error) {
-  int rc = SQLITE_OK;
-  if (!clearPending_ && unsaved_.empty()) {
-    if (!key) return true;
-    rc = WriteRow(*key, values_.at(*key));
-  } else {
-    rc = Exec(db_, "BEGIN IMMEDIATE");
-    if (rc == SQLITE_OK && clearPending_) rc = Exec(db_, "DELETE FROM settings");
-    if (key) unsaved_.insert(*key);
-    for (auto it = unsaved_.begin(); rc == SQLITE_OK && it != unsaved_.end(); ++it) {
-      if (const StoredValue* v = Find(*it)) rc = WriteRow(*it, *v);
-    }
-    if (rc == SQLITE_OK) rc = Exec(db_, "COMMIT");
-    if (rc != SQLITE_OK) {
-      *error = ErrorText(rc);
-      if (!sqlite3_get_autocommit(db_)) Exec(db_, "ROLLBACK");
-    }
+// Every unsaved key, and a pending Clear, in one transaction.
+bool KeyValueStore::Persist(std::string* error) {
+  int rc = Exec(db_, "BEGIN IMMEDIATE");
+  if (rc == SQLITE_OK && clearPending_) rc = Exec(db_, "DELETE FROM settings");
+  for (auto it = unsaved_.begin(); rc == SQLITE_OK && it != unsaved_.end(); ++it) {
+    if (const StoredValue* v = Find(*it)) rc = WriteRow(*it, *v);
   }
+  if (rc == SQLITE_OK) rc = Exec(db_, "COMMIT");
   if (rc != SQLITE_OK) {
-    if (error->empty()) *error = ErrorText(rc);
-    if (key) unsaved_.insert(*key);
+    *error = ErrorText(rc);
+    if (!sqlite3_get_autocommit(db_)) Exec(db_, "ROLLBACK");
     return false;
+  }
+  return true;
+}
+
+void KeyValueStore::Flush() {
+  if (!db_ || batchDepth_ > 0 || (!clearPending_ && unsaved_.empty())) return;
+  std::string error;
+  auto work = [this](std::string* why) { return Persist(why); };
+  if (!DurableWrite::Run(DurableWrite::Kind::kStoreCommit, file_, work, &error)) {
+    std::string keys;
+    for (const std::string& key : unsaved_) keys += (keys.empty() ? "" : ", ") + key;
+    platform::Log::Error(std::string(kTag) + "Cannot save " + (clearPending_ ? std::string("the cleared store") : keys) +
+                         " to " + file_.string() + ": " + error + ". The values are kept in memory for this run.");
+    return;
   }
   unsaved_.clear();
   clearPending_ = false;
-  return true;
 }
 
 void KeyValueStore::Put(const std::string& key, const StoredValue& value) {
   values_[key] = value;
   if (!db_) return;  // running from memory; the open failure was logged
-  std::string error;
-  if (!Persist(&key, &error)) {
-    platform::Log::Error(std::string(kTag) + "Cannot save " + key + " to " + file_.string() + ": " + error +
-                         ". The value is kept in memory for this run.");
-  }
+  unsaved_.insert(key);
+  Flush();
 }
 
 void KeyValueStore::Clear() {
@@ -278,10 +297,55 @@ void KeyValueStore::Clear() {
   unsaved_.clear();
   if (!db_) return;
   clearPending_ = true;
+  Flush();
+}
+
+void KeyValueStore::EndBatch() {
+  if (batchDepth_ == 0) return;
+  if (--batchDepth_ == 0) Flush();
+}
+
+void KeyValueStore::KeepAside(const std::string& key, const std::string& why) {
+  if (!db_) {
+    platform::Log::Warning(std::string(kTag) + "The stored value of " + key + " is not used: " + why + ".");
+    return;
+  }
+  auto work = [&](std::string* error) {
+    int rc = Exec(db_, "BEGIN IMMEDIATE");
+    if (rc == SQLITE_OK)
+      rc = Exec(db_,
+                "CREATE TABLE IF NOT EXISTS settings_kept "
+                "(key TEXT NOT NULL, kind TEXT, value, reason TEXT, kept_at INTEGER)");
+    sqlite3_stmt* st = nullptr;
+    if (rc == SQLITE_OK)
+      rc = sqlite3_prepare_v2(db_,
+                              "INSERT INTO settings_kept (key, kind, value, reason, kept_at) "
+                              "SELECT s.key, s.kind, s.value, ?2, ?3 FROM settings s WHERE s.key = ?1 AND NOT EXISTS "
+                              "(SELECT 1 FROM settings_kept k WHERE k.key = s.key AND k.kind IS s.kind AND "
+                              "k.value IS s.value)",
+                              -1, &st, nullptr);
+    if (rc == SQLITE_OK) {
+      sqlite3_bind_text(st, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
+      sqlite3_bind_text(st, 2, why.data(), static_cast<int>(why.size()), SQLITE_TRANSIENT);
+      sqlite3_bind_int64(st, 3, platform::WallClock::NowUnixSeconds());
+      rc = sqlite3_step(st);
+      if (rc == SQLITE_DONE) rc = SQLITE_OK;
+    }
+    sqlite3_finalize(st);
+    if (rc == SQLITE_OK) rc = Exec(db_, "COMMIT");
+    if (rc != SQLITE_OK) {
+      *error = ErrorText(rc);
+      if (!sqlite3_get_autocommit(db_)) Exec(db_, "ROLLBACK");
+    }
+    return rc == SQLITE_OK;
+  };
   std::string error;
-  if (!Persist(nullptr, &error)) {
-    platform::Log::Error(std::string(kTag) + "Cannot clear " + file_.string() + ": " + error +
-                         ". Settings are cleared in memory for this run.");
+  if (DurableWrite::Run(DurableWrite::Kind::kFileKeep, file_, work, &error)) {
+    platform::Log::Warning(std::string(kTag) + "The stored value of " + key + " is not used: " + why +
+                         ". Kept a copy of it in the table settings_kept of " + file_.string() + ".");
+  } else {
+    platform::Log::Error(std::string(kTag) + "The stored value of " + key + " is not used: " + why +
+                         "; it could not be copied aside: " + error + ".");
   }
 }
 

@@ -6,7 +6,10 @@
 // and long kinds live in these (integer 1/0, decimal text).
 //
 // Every value is held in memory as well, and reads are answered from memory.
-// Each write goes to the file at once in its own transaction: rollback journal
+// Each write goes to the file at once in its own transaction (or, inside a
+// batch, with every other write of the batch in one transaction when the
+// outermost batch ends), through the durable-write door (core/DurableWrite.h):
+// rollback journal
 // mode DELETE with synchronous=EXTRA, i.e. FULL (journal and file synced) plus
 // a sync of the folder after the journal is removed, which is the commit, so
 // a power loss right after a write returns cannot undo it. Keys and values are
@@ -18,6 +21,12 @@
 // or written (read-only folder, full disk), the error is logged and values
 // live in memory for the rest of the run; writes that failed are retried with
 // the next write that reaches the file.
+//
+// A stored row that cannot be read as its kind, or that its reader finds out
+// of range (KeepAside), is copied into the table settings_kept(key, kind,
+// value, reason, kept_at) of the same file before anything replaces it, so
+// what was there can still be recovered. That table exists only in files that
+// needed it; the settings table keeps its layout.
 #include <cstdint>
 #include <filesystem>
 #include <map>
@@ -43,6 +52,17 @@ class KeyValueStore {
   const StoredValue* Find(const std::string& key) const;
   void Put(const std::string& key, const StoredValue& value);
   void Clear();
+
+  // Writes made between BeginBatch and the matching EndBatch reach the file
+  // together in one transaction when the outermost batch ends (EndBatch
+  // returns only once it is durable). Batches nest.
+  void BeginBatch() { ++batchDepth_; }
+  void EndBatch();
+  bool InBatch() const { return batchDepth_ > 0; }
+
+  // Copies the key's row as it stands in the file into settings_kept (once
+  // per distinct row) and logs why; nothing when the file holds no such row.
+  void KeepAside(const std::string& key, const std::string& why);
   const std::map<std::string, StoredValue>& Values() const { return values_; }
 
   // True while writes reach the file (false when running from memory).
@@ -58,9 +78,12 @@ class KeyValueStore {
   void Open();
   OpenResult TryOpen(std::string* error);
   bool MoveAside(std::string* error);
+  bool MoveAsideNow(std::string* error);
   void CloseDb();
   int WriteRow(const std::string& key, const StoredValue& value);
-  bool Persist(const std::string* key, std::string* error);
+  // Writes every unsaved key (and a pending Clear) in one durable commit.
+  void Flush();
+  bool Persist(std::string* error);
   std::string ErrorText(int rc) const;
 
   std::filesystem::path file_;
@@ -70,6 +93,8 @@ class KeyValueStore {
   std::map<std::string, StoredValue> values_;
   std::set<std::string> unsaved_;  // keys whose latest value has not reached the file
   bool clearPending_ = false;      // a Clear that has not reached the file
+  int batchDepth_ = 0;
+  std::set<std::string> unreadable_;  // rows found at open that no kind reads
 };
 
 }  // namespace RorOdoz

@@ -7,6 +7,7 @@
 #include <memory>
 #include <system_error>
 
+#include "core/DurableWrite.h"
 #include "core/KeyValueStore.h"
 #include "platform/Files.h"
 #include "platform/Log.h"
@@ -32,6 +33,23 @@ KeyValueStore& Store() {
 void LogKindMismatch(const std::string& key, const StoredValue& stored, const char* wanted) {
   platform::Log::Error("-[RORODOZ] Settings Load: Key " + key + " holds a " + KeyValueStore::KindName(stored) +
                        " value, not " + wanted + "; answering the default.");
+  // The value may be replaced by a later save of the right kind: keep it.
+  Store().KeepAside(key, std::string("it holds a ") + KeyValueStore::KindName(stored) + " value, not " + wanted);
+}
+
+// A stored value the reader cannot use: kept aside, then the default stored.
+template <class T>
+void Replace(const std::string& key, const std::string& why, const T& defaultValue) {
+  platform::Log::Error("-[RORODOZ] Settings Load: Key " + key + " " + why + "; answering the default.");
+  Store().KeepAside(key, why);
+  Store().Put(key, StoredValue(defaultValue));
+}
+
+std::string NumberText(float f) {
+  if (std::isnan(f)) return "NaN";
+  char buf[32];
+  auto [ptr, ec] = std::to_chars(buf, buf + sizeof buf, f);
+  return ec == std::errc() ? std::string(buf, ptr) : std::string("?");
 }
 
 // The stored value of the kind asked for, or nothing: absent (after storing the
@@ -145,6 +163,7 @@ int64_t Settings::LoadLong(const std::string& key, int64_t defaultValue) {
   if (ParseLong(*v, &parsed)) return parsed;
   platform::Log::Error("-[RORODOZ] Settings Load: Key " + key + " holds the text \"" + *v +
                        "\", not a whole number; answering the default " + std::to_string(defaultValue) + ".");
+  Store().KeepAside(key, "it holds text that is not a whole number");
   return defaultValue;
 }
 
@@ -152,6 +171,37 @@ bool Settings::LoadBool(const std::string& key, bool defaultValue) {
   const int32_t* v = Fetch<int32_t>(key, int32_t{defaultValue ? 1 : 0}, "bool");
   return v ? *v == 1 : defaultValue;
 }
+
+int Settings::LoadInt(const std::string& key, int defaultValue, int minValue, int maxValue) {
+  const int32_t* v = Fetch<int32_t>(key, defaultValue, "int");
+  if (!v) return defaultValue;
+  if (*v >= minValue && *v <= maxValue) return *v;
+  Replace(key,
+          "holds " + std::to_string(*v) + ", outside " + std::to_string(minValue) + " to " + std::to_string(maxValue),
+          int32_t{defaultValue});
+  return defaultValue;
+}
+
+float Settings::LoadFloat(const std::string& key, float defaultValue, float minValue, float maxValue) {
+  const float* v = Fetch<float>(key, defaultValue, "float");
+  if (!v) return defaultValue;
+  if (*v >= minValue && *v <= maxValue) return *v;  // false for NaN
+  Replace(key, "holds " + NumberText(*v) + ", outside " + NumberText(minValue) + " to " + NumberText(maxValue),
+          defaultValue);
+  return defaultValue;
+}
+
+int64_t Settings::LoadLong(const std::string& key, int64_t defaultValue, int64_t minValue, int64_t maxValue) {
+  const int64_t value = LoadLong(key, defaultValue);
+  if (value >= minValue && value <= maxValue) return value;
+  Replace(key,
+          "holds " + std::to_string(value) + ", outside " + std::to_string(minValue) + " to " + std::to_string(maxValue),
+          std::to_string(defaultValue));
+  return defaultValue;
+}
+
+Settings::Batch::Batch() { Store().BeginBatch(); }
+Settings::Batch::~Batch() { Store().EndBatch(); }
 
 int Settings::IncreaseAndSave(const std::string& key, int value) {
   // Wraps around like the 32-bit addition of the original runtime.
@@ -194,7 +244,8 @@ bool Settings::SaveObjectToFile(const SaveObject& object, const std::string& fil
     std::string bytes = BinaryFormatter::Serialize(object);
     platform::Log::Info("-[RORODOZ] Settings Save: Saving object to file. Filename: " + path.string());
     std::string error;
-    if (!platform::Files::WriteAtomic(path, bytes, &error)) return failure(error);
+    auto work = [&](std::string* why) { return platform::Files::WriteAtomic(path, bytes, why); };
+    if (!DurableWrite::Run(DurableWrite::Kind::kFileReplace, path, work, &error)) return failure(error);
     return true;
   } catch (const std::exception& e) {
     return failure(e.what());
@@ -228,6 +279,25 @@ std::optional<SaveObject> Settings::LoadObjectFromFile(const std::string& filena
     LogLoadFailure(filename, e.what());
     return std::nullopt;
   }
+}
+
+std::string Settings::KeepCopyOfFile(const std::string& filename) {
+  auto fail = [&](const std::string& why) {
+    platform::Log::Error("-[RORODOZ] Settings: Cannot keep a copy of " + filename + ": " + why);
+    return std::string();
+  };
+  if (!IsPlainFileName(filename)) return fail("the file name must be a plain name inside the data folder");
+  const fs::path source = platform::DataFolder::File(filename);
+  std::string bytes;
+  std::string error;
+  if (!platform::Files::ReadAll(source, &bytes, &error)) return fail(error);
+  std::error_code ec;
+  fs::path target = platform::DataFolder::File(filename + ".unreadable");
+  for (int n = 2; fs::exists(target, ec) || fs::is_symlink(target, ec); ++n)
+    target = platform::DataFolder::File(filename + ".unreadable-" + std::to_string(n));
+  auto work = [&](std::string* why) { return platform::Files::WriteAtomic(target, bytes, why); };
+  if (!DurableWrite::Run(DurableWrite::Kind::kFileKeep, target, work, &error)) return fail(error);
+  return target.string();
 }
 
 void Settings::LogLoadFailure(const std::string& filename, const std::string& failure) {

@@ -9,9 +9,15 @@
 // answers the caller's default with an error logged and keeps what is stored;
 // a long read of text that is not a number does the same.
 //
+// A value a reader finds unusable (of another stored kind, or outside the
+// range the reader gives) is copied aside in the store file before anything
+// replaces it (KeyValueStore::KeepAside); the reader answers its default.
+//
 // Save files: SaveObjectToFile / LoadObjectFromFile keep one object per file
 // in the data folder, in the binary object format (core/BinaryFormatter.h).
 // A save replaces the file atomically (temporary file, flush, rename).
+//
+// Every store commit and every file replace goes through core/DurableWrite.h.
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -20,6 +26,7 @@
 #include <nlohmann/json.hpp>
 
 #include "core/BinaryFormatter.h"
+#include "core/SettingsKeys.h"
 
 namespace RorOdoz {
 
@@ -45,7 +52,35 @@ class Settings {
   static int64_t LoadLong(const std::string& key, int64_t defaultValue);
   static bool LoadBool(const std::string& key, bool defaultValue);
 
+  // Range-checked reads: a stored value outside [minValue, maxValue] (or a
+  // float that is not a number) is kept aside with an error logged, and the
+  // default is stored and answered.
+  static int LoadInt(const std::string& key, int defaultValue, int minValue, int maxValue);
+  static float LoadFloat(const std::string& key, float defaultValue, float minValue, float maxValue);
+  static int64_t LoadLong(const std::string& key, int64_t defaultValue, int64_t minValue, int64_t maxValue);
+  // A key of the key table, read under its kind within its range.
+  static int Load(const SettingsKeys::Key<int>& key) {
+    return LoadInt(key.name, key.defaultValue, key.minValue, key.maxValue);
+  }
+  static float Load(const SettingsKeys::Key<float>& key) {
+    return LoadFloat(key.name, key.defaultValue, key.minValue, key.maxValue);
+  }
+  static int64_t Load(const SettingsKeys::Key<int64_t>& key) {
+    return LoadLong(key.name, key.defaultValue, key.minValue, key.maxValue);
+  }
+
   static int IncreaseAndSave(const std::string& key, int value);
+
+  // Groups writes: every Save made while a Batch lives reaches the store file
+  // in one transaction when the outermost Batch ends, and is durable once
+  // that destructor returns. A crash before then keeps none of them.
+  class Batch {
+   public:
+    Batch();
+    ~Batch();
+    Batch(const Batch&) = delete;
+    Batch& operator=(const Batch&) = delete;
+  };
 
   // True when the key holds a value of any kind.
   static bool HasKey(const std::string& key);
@@ -71,6 +106,12 @@ class Settings {
     LogLoadFailure(filename, "the file holds another kind of object");
     return std::nullopt;
   }
+
+  // Copies the data folder's file `filename` beside it as
+  // "<filename>.unreadable" (or ".unreadable-2", "-3", ...: an earlier copy is
+  // never replaced) before the caller writes anew over it. The copy's path,
+  // or empty (error logged) when there is no such file or it cannot be copied.
+  static std::string KeepCopyOfFile(const std::string& filename);
 
   // The store file; opened lazily in the data folder on first use. Tests and
   // the runner may close it to reopen another folder.

@@ -7,6 +7,7 @@
 #include "arena/PlayerController.h"
 #include "core/GameSettingService.h"
 #include "core/Settings.h"
+#include "core/SettingsKeys.h"
 #include "platform/FieldReader.h"
 #include "platform/Time.h"
 #include "platform/notifications/GameNotificationsManager.h"
@@ -42,7 +43,7 @@ void GameBase::ReadFields(platform::FieldReader& f) {
 
 void GameBase::Start() {
   platform::Time::SetTargetFrameRate(GameFrameRate);
-  currentCoins = RorOdoz::Settings::LoadInt("currentCoinsInt", 0);
+  currentCoins = RorOdoz::Settings::Load(RorOdoz::SettingsKeys::currentCoinsInt);
   inflationUtils.Initialize();
   if (characterController) characterController->SetInflationUtils(&inflationUtils);
   if (updatesController) updatesController->SetInflationUtils(&inflationUtils);

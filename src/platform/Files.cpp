@@ -112,5 +112,25 @@ bool ReadAll(const fs::path& path, std::string* out, std::string* error) {
   return true;
 }
 
+bool Rotate(const fs::path& path, int keep, std::string* error) {
+  std::error_code ec;
+  if (keep < 1 || !fs::exists(path, ec) || fs::file_size(path, ec) == 0 || ec) return true;
+  auto generation = [&](int n) { return fs::path(path.string() + "." + std::to_string(n)); };
+  for (int n = keep - 1; n >= 1; --n) {
+    if (!fs::exists(generation(n), ec)) continue;
+    fs::rename(generation(n), generation(n + 1), ec);
+    if (ec) {
+      if (error) *error = "cannot rename " + generation(n).string() + ": " + ec.message();
+      return false;
+    }
+  }
+  fs::rename(path, generation(1), ec);
+  if (ec) {
+    if (error) *error = "cannot rename " + path.string() + ": " + ec.message();
+    return false;
+  }
+  return true;
+}
+
 }  // namespace Files
 }  // namespace platform

@@ -23,6 +23,10 @@ namespace Files {
 bool WriteAtomic(const std::filesystem::path& path, std::string_view bytes, std::string* error);
 // Reads a whole file; false with `error` set when it cannot.
 bool ReadAll(const std::filesystem::path& path, std::string* out, std::string* error);
+// Keeps a file's older generations: "<path>.<keep-1>" becomes "<path>.<keep>"
+// (replacing the oldest), ..., "<path>" becomes "<path>.1". Nothing when the
+// file is absent or empty; false with `error` set when a rename fails.
+bool Rotate(const std::filesystem::path& path, int keep, std::string* error);
 }  // namespace Files
 
 }  // namespace platform

@@ -5,7 +5,10 @@
 #include <spdlog/spdlog.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <memory>
+
+#include "platform/Files.h"
 
 namespace platform {
 namespace {
@@ -15,7 +18,12 @@ struct LogState {
   std::shared_ptr<spdlog::logger> file;
   bool consoleEnabled = true;
   std::vector<LogCapture*> captures;
+  std::string filePath;
+  size_t fileBytes = 0;
+  bool rotating = false;
 };
+
+void OpenFile(LogState& s);
 
 LogState& State() {
   static LogState state = [] {
@@ -41,7 +49,39 @@ void Write(LogLevel level, std::string_view text) {
   if (s.consoleEnabled) s.console->log(lv, "{}", text);
   if (s.file) {
     s.file->log(lv, "{}", text);
-    if (lv >= spdlog::level::warn) s.file->flush();
+    s.file->flush();
+    s.fileBytes += text.size() + 26;  // the time and level before the text
+    if (s.fileBytes > Log::kMaxFileBytes && !s.rotating) {
+      s.rotating = true;
+      OpenFile(s);
+      s.rotating = false;
+    }
+  }
+}
+
+void CloseFile(LogState& s) {
+  if (!s.file) return;
+  s.file->flush();
+  spdlog::drop(s.file->name());
+  s.file.reset();
+}
+
+// Moves what the file holds to its first older generation and starts anew.
+void OpenFile(LogState& s) {
+  CloseFile(s);
+  std::string error;
+  if (!Files::Rotate(s.filePath, Log::kKeptFiles, &error))
+    Write(LogLevel::Warning, "Log file: cannot keep the previous log (" + error + "); appending to it");
+  try {
+    auto sink = std::make_shared<spdlog::sinks::basic_file_sink_mt>(s.filePath, false);
+    s.file = std::make_shared<spdlog::logger>("torvelle-file", sink);
+    s.file->set_pattern("%Y-%m-%d %H:%M:%S.%e %L %v");
+    s.file->set_level(spdlog::level::trace);
+    std::error_code ec;
+    s.fileBytes = static_cast<size_t>(std::filesystem::file_size(s.filePath, ec));
+    if (ec) s.fileBytes = 0;
+  } catch (const std::exception& e) {
+    Write(LogLevel::Warning, std::string("Log file not available: ") + e.what());
   }
 }
 
@@ -59,20 +99,10 @@ void Dev([[maybe_unused]] std::string_view text) {
 
 void SetFile(const std::string& path) {
   auto& s = State();
-  if (s.file) {
-    s.file->flush();
-    spdlog::drop(s.file->name());
-    s.file.reset();
-  }
+  CloseFile(s);
+  s.filePath = path;
   if (path.empty()) return;
-  try {
-    auto sink = std::make_shared<spdlog::sinks::basic_file_sink_mt>(path, true);
-    s.file = std::make_shared<spdlog::logger>("torvelle-file", sink);
-    s.file->set_pattern("%Y-%m-%d %H:%M:%S.%e %L %v");
-    s.file->set_level(spdlog::level::trace);
-  } catch (const std::exception& e) {
-    Write(LogLevel::Warning, std::string("Log file not available: ") + e.what());
-  }
+  OpenFile(s);
 }
 
 void SetConsole(bool enabled) { State().consoleEnabled = enabled; }

@@ -23,7 +23,13 @@ void Error(std::string_view text);
 // Development-only diagnostics; compiled to nothing in release builds.
 void Dev(std::string_view text);
 
-// Also write every line to this file (appending). Empty path stops it.
+// Also write every line to this file. What the file held (the previous
+// run's log) is kept as "<path>.1" (older ones as .2, .3); a file that grows
+// past kMaxFileBytes during the run is rotated the same way. Every line is
+// flushed at once, so a killed run's log ends with its last line. Empty path
+// stops it.
+inline constexpr size_t kMaxFileBytes = size_t{8} << 20;
+inline constexpr int kKeptFiles = 3;
 void SetFile(const std::string& path);
 // Silence the console (the headless runner answering on stdout uses this).
 void SetConsole(bool enabled);

@@ -4,17 +4,33 @@
 #include <cstdlib>
 #include <fstream>
 
+#include "platform/Files.h"
 #include "platform/TextFormat.h"
 #include "platform/Log.h"
 
 namespace platform {
 namespace {
 
+// The calls file gathers the calls of run after run; past this size it
+// becomes "<file>.1" (older ones .2, .3) and a new one starts.
+constexpr uintmax_t kMaxCallsFileBytes = uintmax_t{4} << 20;
+constexpr int kKeptCallsFiles = 3;
+
 struct Record {
   std::vector<ServiceCall> calls;
   std::filesystem::path file;
+  uintmax_t fileBytes = 0;
   bool fileFailed = false;
 };
+
+void RotateFile(Record& r) {
+  std::string error;
+  if (!Files::Rotate(r.file, kKeptCallsFiles, &error))
+    Log::Warning("[Torvelle] Service calls: cannot keep the previous calls file (" + error + "); appending to it");
+  std::error_code ec;
+  r.fileBytes = std::filesystem::file_size(r.file, ec);
+  if (ec) r.fileBytes = 0;
+}
 Record& R() {
   static Record r;
   return r;
@@ -23,8 +39,11 @@ Record& R() {
 void Append(const ServiceCall& call) {
   Record& r = R();
   if (r.file.empty() || r.fileFailed) return;
+  if (r.fileBytes > kMaxCallsFileBytes) RotateFile(r);
   std::ofstream out(r.file, std::ios::app | std::ios::binary);
-  if (out) out << call.ToJson().dump() << "\n";
+  const std::string line = call.ToJson().dump() + "\n";
+  if (out) out << line;
+  r.fileBytes += line.size();
   if (!out) {
     r.fileFailed = true;
     Log::Error("[Torvelle] Service calls: cannot append to " + r.file.string() + "; the calls are kept in memory only");
@@ -131,8 +150,12 @@ nlohmann::json ServiceCalls::ToJson() {
 }
 
 void ServiceCalls::SetFile(const std::filesystem::path& path) {
-  R().file = path;
-  R().fileFailed = false;
+  auto& r = R();
+  r.file = path;
+  r.fileFailed = false;
+  std::error_code ec;
+  r.fileBytes = path.empty() ? 0 : std::filesystem::file_size(path, ec);
+  if (ec) r.fileBytes = 0;
 }
 
 }  // namespace platform

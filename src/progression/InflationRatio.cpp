@@ -8,14 +8,14 @@
 namespace Torvelle {
 
 InflationRatio::InflationRatio(std::string settingsParameter_, float startValue_, float rate_, bool hasRandomRate_,
-                               float minRandomRate_, float maxRandomRate_)
+                               float minRandomRate_, float maxRandomRate_, float minStored, float maxStored)
     : settingsParameter(std::move(settingsParameter_)),
       startValue(startValue_),
       rate(rate_),
       hasRandomRate(hasRandomRate_),
       minRandomRate(minRandomRate_),
       maxRandomRate(maxRandomRate_) {
-  currentRate = RorOdoz::Settings::LoadFloat(settingsParameter, startValue);
+  currentRate = RorOdoz::Settings::LoadFloat(settingsParameter, startValue, minStored, maxStored);
 }
 
 void InflationRatio::NextValue(float step) {

@@ -16,7 +16,7 @@ namespace Keys = RorOdoz::SettingsKeys;
 
 InflationRatio MakeRatio(const RorOdoz::SettingsKeys::Key<float>& key) {
   return InflationRatio(key.name, key.defaultValue, C::InflationDefaultRate, C::InflationHasRandomRate,
-                        C::InflationMinRandomRate, C::InflationMaxRandomRate);
+                        C::InflationMinRandomRate, C::InflationMaxRandomRate, key.minValue, key.maxValue);
 }
 
 float ValueOr(const std::optional<InflationRatio>& ratio, float start) { return ratio ? ratio->Get() : start; }

@@ -15,12 +15,8 @@ namespace {
 namespace Keys = RorOdoz::SettingsKeys;
 using platform::WallClock;
 
-int64_t LoadCount() {
-  return RorOdoz::Settings::LoadLong(Keys::SettingsLastBonusCount.name, Keys::SettingsLastBonusCount.defaultValue);
-}
-int64_t LoadTime() {
-  return RorOdoz::Settings::LoadLong(Keys::SettingsLastBonusTime.name, Keys::SettingsLastBonusTime.defaultValue);
-}
+int64_t LoadCount() { return RorOdoz::Settings::Load(Keys::SettingsLastBonusCount); }
+int64_t LoadTime() { return RorOdoz::Settings::Load(Keys::SettingsLastBonusTime); }
 
 // The local calendar date of a Unix moment, in the time zone in force then.
 platform::CivilDate LocalDateOf(int64_t unixSeconds) {

@@ -148,15 +148,14 @@ void SkinController::LoadBuyedSkins() {
   if (stored) {
     buyedSkinList = std::move(*stored);
   } else {
-    // An unreadable file is kept aside (never overwritten) before the
-    // default list replaces it, so what it held can still be recovered.
-    const std::filesystem::path path = platform::DataFolder::File(BuyedSkinsFile);
+    // An unreadable file is copied aside (an earlier copy is never
+    // replaced) before the default list is written over it.
     std::error_code ec;
-    if (std::filesystem::exists(path, ec)) {
-      const std::filesystem::path aside = platform::DataFolder::File(BuyedSkinsFile + ".unreadable");
-      std::filesystem::copy_file(path, aside, std::filesystem::copy_options::overwrite_existing, ec);
-      platform::Log::Error("-[Torvelle]: Skins: the owned skins file cannot be read; kept as " + aside.string() +
-                           (ec ? " failed: " + ec.message() : std::string()) + "; starting from the default skin");
+    if (std::filesystem::exists(platform::DataFolder::File(BuyedSkinsFile), ec)) {
+      const std::string aside = RorOdoz::Settings::KeepCopyOfFile(BuyedSkinsFile);
+      platform::Log::Error("-[Torvelle]: Skins: the owned skins file cannot be read; " +
+                           (aside.empty() ? std::string("no copy could be kept") : "kept as " + aside) +
+                           "; starting from the default skin");
     }
     buyedSkinList = {SkinDefaultFile};
     SaveBuyedSkins();
@@ -164,12 +163,16 @@ void SkinController::LoadBuyedSkins() {
   if (std::find(buyedSkinList.begin(), buyedSkinList.end(), SkinDefaultFile) == buyedSkinList.end()) {
     buyedSkinList.push_back(SkinDefaultFile);
   }
+  // Only names of skins that exist count, each once. Other names stay in the
+  // list (and in the file: a later version may know them) but own nothing.
   for (const std::string& entry : buyedSkinList) {
+    bool known = false;
     for (Skin& s : skinList) {
-      if (s.skinFile == entry) s.buyed = true;
+      if (s.skinFile == entry) s.buyed = known = true;
     }
+    if (!known) platform::Log::Warning("-[Torvelle]: Skins: the owned skins file names an unknown skin: " + entry);
   }
-  buyedSkinCount = static_cast<int>(buyedSkinList.size());
+  buyedSkinCount = static_cast<int>(std::count_if(skinList.begin(), skinList.end(), [](const Skin& s) { return s.buyed; }));
 }
 
 bool SkinController::SaveBuyedSkins() {

@@ -127,6 +127,42 @@ TEST_F(GameSettingServiceTest, UnreadableFileIsReplacedByDefaults) {
   EXPECT_TRUE(log.Contains(LogLevel::Error, "Exception Loading object from file. Filename: GameSettings.kivf"));
   EXPECT_TRUE(log.Has(LogLevel::Warning, kTag + "No saved file, creating file: GameSettings.kivf"));
   EXPECT_TRUE(Saved() == KivGameSettings{});
+  // What was there is kept beside it.
+  std::string aside;
+  ASSERT_TRUE(platform::Files::ReadAll(dir_ / "GameSettings.kivf.unreadable", &aside, nullptr));
+  EXPECT_EQ(aside, "not a save file");
+  EXPECT_TRUE(log.Contains(LogLevel::Error, "kept it as " + (dir_ / "GameSettings.kivf.unreadable").string()));
+}
+
+TEST_F(GameSettingServiceTest, SavedVolumesOutsideZeroToOneAreBroughtBackAndTheFileKept) {
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  struct Case {
+    float music, sfx;
+    float musicUsed, sfxUsed;
+  };
+  const Case cases[] = {{nan, 0.5f, 1.0f, 0.5f}, {3e38f, -2.0f, 1.0f, 0.0f}, {0.25f, 1.5f, 0.25f, 1.0f}};
+  for (const Case& c : cases) {
+    KivGameSettings stored;
+    stored.musicEnabled = false;
+    stored.musicVolume = c.music;
+    stored.sfxVolume = c.sfx;
+    ASSERT_TRUE(Settings::SaveObjectToFile(stored, "GameSettings.kivf"));
+    const std::string before = FileBytes();
+    fs::remove(dir_ / "GameSettings.kivf.unreadable");
+    GameSettingService service;
+    Wire(service);
+    LogCapture log;
+    ASSERT_TRUE(service.Create());
+    EXPECT_EQ(service.GetMusicVolume(), c.musicUsed) << c.music;
+    EXPECT_EQ(service.GetSfxVolume(), c.sfxUsed) << c.sfx;
+    EXPECT_FALSE(service.IsMusicEnabled());  // the rest of the record is kept
+    EXPECT_LE(Value(sfx_, "sfxVol"), 0.0f);
+    EXPECT_EQ(Saved().sfxVolume, c.sfxUsed);
+    EXPECT_TRUE(log.Contains(LogLevel::Error, "are outside 0 to 1"));
+    std::string aside;
+    ASSERT_TRUE(platform::Files::ReadAll(dir_ / "GameSettings.kivf.unreadable", &aside, nullptr));
+    EXPECT_EQ(aside, before);
+  }
 }
 
 TEST_F(GameSettingServiceTest, MutingWithoutSaveLeavesTheFileUntilSaved) {

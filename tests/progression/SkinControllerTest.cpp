@@ -249,9 +249,10 @@ TEST_F(Skins, BadgesShowOnlyPositiveBonuses) {
 TEST_F(Skins, OwnershipSurvivesARestartAndStrangeEntriesStay) {
   Settings::SaveObjectToFile(RorOdoz::StringList{"Player/BallPlayerIce01", "Retired/BallOld"}, "buyedSkins");
   SkinController* s = Make();
-  // The default skin is added in memory; the unknown entry stays and marks nothing.
+  // The default skin is added in memory; the unknown entry stays and marks
+  // nothing, nor is it counted as owned.
   EXPECT_EQ(s->buyedSkinList, (Strings{"Player/BallPlayerIce01", "Retired/BallOld", kDefault}));
-  EXPECT_EQ(s->buyedSkinCount, 3);
+  EXPECT_EQ(s->buyedSkinCount, 2);
   EXPECT_TRUE(s->FindSkin("Player/BallPlayerIce01")->buyed);
   EXPECT_EQ(StoredList(), (RorOdoz::StringList{"Player/BallPlayerIce01", "Retired/BallOld"}));
   s->ReDrawSkinList();
@@ -275,6 +276,15 @@ TEST_F(Skins, AnUnreadableFileIsKeptAsideAndTheDefaultListWritten) {
   std::string aside;
   ASSERT_TRUE(platform::Files::ReadAll(File("buyedSkins.unreadable"), &aside, nullptr));
   EXPECT_EQ(aside, "not a save file");
+
+  // A second unreadable file gets a copy of its own: the first stays.
+  std::ofstream(File("buyedSkins"), std::ios::binary) << "damaged again";
+  s = Restart();
+  EXPECT_EQ(s->buyedSkinList, Strings{kDefault});
+  ASSERT_TRUE(platform::Files::ReadAll(File("buyedSkins.unreadable"), &aside, nullptr));
+  EXPECT_EQ(aside, "not a save file");
+  ASSERT_TRUE(platform::Files::ReadAll(File("buyedSkins.unreadable-2"), &aside, nullptr));
+  EXPECT_EQ(aside, "damaged again");
 }
 
 TEST_F(Skins, AFailedSaveLosesNothing) {
