@@ -73,6 +73,10 @@
   X(PFNGLBINDRENDERBUFFERPROC, glBindRenderbuffer)                        \
   X(PFNGLRENDERBUFFERSTORAGEPROC, glRenderbufferStorage)                  \
   X(PFNGLFINISHPROC, glFinish)                                            \
+  X(PFNGLFLUSHPROC, glFlush)                                              \
+  X(PFNGLGETINTEGERVPROC, glGetIntegerv)                                  \
+  X(PFNGLRENDERBUFFERSTORAGEMULTISAMPLEPROC, glRenderbufferStorageMultisample) \
+  X(PFNGLBLITFRAMEBUFFERPROC, glBlitFramebuffer)                          \
   X(PFNGLCULLFACEPROC, glCullFace)                                        \
   X(PFNGLFRONTFACEPROC, glFrontFace)
 

@@ -522,6 +522,8 @@ GlRenderer::~GlRenderer() {
   unsigned vaos[] = {fxVao_, uiVao_, bgVao_};
   glDeleteVertexArrays(3, vaos);
   glDeleteTextures(1, &whiteTex_);
+  multisample_.Release();
+  resolved_.Release();
   for (auto& [id, t] : uiTextures_) glDeleteTextures(1, &t.tex);
   for (const MeshShader& m : meshShaders_) glDeleteProgram(m.id);
   glDeleteProgram(fxProgram_);
@@ -660,17 +662,113 @@ bool GlRenderer::Init(bool gles, std::string* error) {
 }
 
 void GlRenderer::Render(Scene* scene, int width, int height, const ui::UiDrawList* uiList) {
-  glBindFramebuffer(GL_FRAMEBUFFER, 0);
-  Draw(scene, width, height, uiList, false);
+  Draw(0, scene, width, height, uiList, false);
 }
 
-void GlRenderer::Draw(Scene* scene, int width, int height, const ui::UiDrawList* uiList, bool transparentClear) {
+void GlRenderer::SetSamples(int samples) {
+  int most = 1;
+  glGetIntegerv(GL_MAX_SAMPLES, &most);
+  samples_ = std::clamp(samples, 1, std::max(1, most));
+  if (samples > 1 && samples_ < samples)
+    Log::Warning("[Render] " + std::to_string(samples) + "x multisampling asked for; the context offers " +
+                 (samples_ > 1 ? std::to_string(samples_) + "x" : std::string("none")));
+  if (samples_ > 1) Log::Info("[Render] Edges smoothed by " + std::to_string(samples_) + "x multisampling");
+  if (samples_ <= 1) multisample_.Release();
+  refusedWidth_ = refusedHeight_ = 0;
+}
+
+bool GlRenderer::Target::Ensure(int w, int h, int s) {
+  if (fbo && width == w && height == h && samples == s) return true;
+  Release();
+  while (glGetError() != GL_NO_ERROR) {
+  }
+  glGenFramebuffers(1, &fbo);
+  glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+  unsigned* buffers[2] = {&color, &depth};
+  const unsigned formats[2] = {GL_RGBA8, GL_DEPTH_COMPONENT24};
+  const unsigned points[2] = {GL_COLOR_ATTACHMENT0, GL_DEPTH_ATTACHMENT};
+  for (int i = 0; i < 2; ++i) {
+    glGenRenderbuffers(1, buffers[i]);
+    glBindRenderbuffer(GL_RENDERBUFFER, *buffers[i]);
+    if (s > 1) glRenderbufferStorageMultisample(GL_RENDERBUFFER, s, formats[i], w, h);
+    else glRenderbufferStorage(GL_RENDERBUFFER, formats[i], w, h);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, points[i], GL_RENDERBUFFER, *buffers[i]);
+  }
+  const bool ok = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE && glGetError() == GL_NO_ERROR;
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  if (!ok) {
+    Release();
+    return false;
+  }
+  width = w;
+  height = h;
+  samples = s;
+  return true;
+}
+
+void GlRenderer::Target::Release() {
+  if (fbo) glDeleteFramebuffers(1, &fbo);
+  if (color) glDeleteRenderbuffers(1, &color);
+  if (depth) glDeleteRenderbuffers(1, &depth);
+  *this = {};
+}
+
+void GlRenderer::Draw(unsigned target, Scene* scene, int width, int height, const ui::UiDrawList* uiList,
+                      bool transparentClear) {
   viewportW_ = std::max(1, width);
   viewportH_ = std::max(1, height);
   stats_ = {};
   queue_.Build(scene, static_cast<float>(viewportW_) / static_cast<float>(viewportH_));
-  const FrameLighting& L = queue_.Lighting();
+  bool multisampled = false;
+  if (samples_ > 1 && !(viewportW_ == refusedWidth_ && viewportH_ == refusedHeight_)) {
+    multisampled = multisample_.Ensure(viewportW_, viewportH_, samples_);
+    if (!multisampled) {
+      // Too big for the driver, or no multisampled target at all: this size is drawn plainly.
+      Log::Warning("[Render] No " + std::to_string(samples_) + "x multisampled target of " + std::to_string(viewportW_) + "x" +
+                   std::to_string(viewportH_) + "; drawing without smoothing");
+      refusedWidth_ = viewportW_;
+      refusedHeight_ = viewportH_;
+    }
+  }
+  glBindFramebuffer(GL_FRAMEBUFFER, multisampled ? multisample_.fbo : target);
+  DrawScene(transparentClear);
+  if (multisampled) Resolve(target);
+  if (uiList && !uiList->Empty()) DrawUi(*uiList, viewportW_, viewportH_);
+  stats_.meshes = queue_.MeshCount();
+  stats_.particles = queue_.ParticleCount();
+  glBindVertexArray(0);
+}
 
+void GlRenderer::Resolve(unsigned target) {
+  const int w = viewportW_, h = viewportH_;
+  auto blit = [&](unsigned from, unsigned to) {
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, from);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, to);
+    glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+  };
+  while (glGetError() != GL_NO_ERROR) {
+  }
+  if (resolveStraight_ || target != 0) {
+    blit(multisample_.fbo, target);
+    // A window whose format differs from the target's cannot take the
+    // samples straight (GL ES asks for the same format): from then on they
+    // are resolved into a plain target first and copied from there.
+    if (glGetError() != GL_NO_ERROR && target == 0) {
+      resolveStraight_ = false;
+      Log::Info("[Render] The window's format differs from the scene's: resolving through a plain target");
+    }
+  }
+  if (!resolveStraight_ && target == 0) {
+    if (resolved_.Ensure(w, h, 1)) {
+      blit(multisample_.fbo, resolved_.fbo);
+      blit(resolved_.fbo, 0);
+    }
+  }
+  glBindFramebuffer(GL_FRAMEBUFFER, target);
+}
+
+void GlRenderer::DrawScene(bool transparentClear) {
+  const FrameLighting& L = queue_.Lighting();
   glViewport(0, 0, viewportW_, viewportH_);
   glDisable(GL_SCISSOR_TEST);
   glDepthMask(GL_TRUE);
@@ -684,10 +782,6 @@ void GlRenderer::Draw(Scene* scene, int width, int height, const ui::UiDrawList*
     DrawMeshes(true);
     DrawFx();
   }
-  if (uiList && !uiList->Empty()) DrawUi(*uiList, viewportW_, viewportH_);
-  stats_.meshes = queue_.MeshCount();
-  stats_.particles = queue_.ParticleCount();
-  glBindVertexArray(0);
 }
 
 void GlRenderer::DrawBackground() {
@@ -876,37 +970,28 @@ bool GlRenderer::Capture(Scene* scene, int width, int height, bool alpha, const 
     if (error) *error = "bad capture size " + std::to_string(width) + "x" + std::to_string(height);
     return false;
   }
-  unsigned fbo = 0, color = 0, depth = 0;
-  glGenFramebuffers(1, &fbo);
-  glBindFramebuffer(GL_FRAMEBUFFER, fbo);
-  glGenRenderbuffers(1, &color);
-  glBindRenderbuffer(GL_RENDERBUFFER, color);
-  glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
-  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, color);
-  glGenRenderbuffers(1, &depth);
-  glBindRenderbuffer(GL_RENDERBUFFER, depth);
-  glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, width, height);
-  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth);
-  bool ok = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
-  if (ok) {
-    Draw(scene, width, height, uiList, alpha);
-    std::vector<uint8_t> raw(static_cast<size_t>(width) * static_cast<size_t>(height) * 4);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, raw.data());
-    rgbaTopDown.resize(raw.size());
-    const size_t row = static_cast<size_t>(width) * 4;
-    for (int y = 0; y < height; ++y)
-      std::copy_n(raw.data() + static_cast<size_t>(height - 1 - y) * row, row, rgbaTopDown.data() + static_cast<size_t>(y) * row);
-    if (!alpha)
-      for (size_t i = 3; i < rgbaTopDown.size(); i += 4) rgbaTopDown[i] = 255;
-  } else if (error) {
-    *error = "cannot create an off-screen target of " + std::to_string(width) + "x" + std::to_string(height);
+  Target picture;
+  if (!picture.Ensure(width, height, 1)) {
+    if (error) *error = "cannot create an off-screen target of " + std::to_string(width) + "x" + std::to_string(height);
+    return false;
   }
+  const bool windowSized = multisample_.width == width && multisample_.height == height;
+  Draw(picture.fbo, scene, width, height, uiList, alpha);
+  // A shot of another size than the window's frames gives its memory back.
+  if (!windowSized) multisample_.Release();
+  std::vector<uint8_t> raw(static_cast<size_t>(width) * static_cast<size_t>(height) * 4);
+  glBindFramebuffer(GL_FRAMEBUFFER, picture.fbo);
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, raw.data());
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
-  glDeleteRenderbuffers(1, &color);
-  glDeleteRenderbuffers(1, &depth);
-  glDeleteFramebuffers(1, &fbo);
-  return ok;
+  picture.Release();
+  rgbaTopDown.resize(raw.size());
+  const size_t row = static_cast<size_t>(width) * 4;
+  for (int y = 0; y < height; ++y)
+    std::copy_n(raw.data() + static_cast<size_t>(height - 1 - y) * row, row, rgbaTopDown.data() + static_cast<size_t>(y) * row);
+  if (!alpha)
+    for (size_t i = 3; i < rgbaTopDown.size(); i += 4) rgbaTopDown[i] = 255;
+  return true;
 }
 
 }  // namespace platform

@@ -43,8 +43,18 @@ class GlRenderer {
   void Render(Scene* scene, int width, int height, const ui::UiDrawList* uiList = nullptr);
   // Renders into an off-screen target of w × h pixels (24-bit depth) and
   // reads it back: RGBA rows from the top, alpha kept when `alpha`, else 255.
+  // Both draw the 3D scene with SetSamples' multisampling.
   bool Capture(Scene* scene, int width, int height, bool alpha, const ui::UiDrawList* uiList,
                std::vector<uint8_t>& rgbaTopDown, std::string* error);
+
+  // Samples per pixel of the 3D scene (0 or 1: none), capped at what the
+  // context offers. The scene is drawn into a multisampled target and
+  // resolved into the picture; the interface goes on top at one sample
+  // (its sprites and glyphs carry smooth edges of their own). Where no
+  // multisampled target of the size can be made, the scene is drawn
+  // plainly (logged).
+  void SetSamples(int samples);
+  int Samples() const { return samples_; }
 
   void SetUiTextureLookup(UiTextureLookup lookup) { uiLookup_ = lookup; }
   const RenderStats& LastStats() const { return stats_; }
@@ -53,7 +63,12 @@ class GlRenderer {
  private:
   GlRenderer() = default;
   bool Init(bool gles, std::string* error);
-  void Draw(Scene* scene, int width, int height, const ui::UiDrawList* uiList, bool transparentClear);
+  // The frame into `target` (0: the window): the scene, through the
+  // multisampled target when there is one, then the interface.
+  void Draw(unsigned target, Scene* scene, int width, int height, const ui::UiDrawList* uiList, bool transparentClear);
+  void DrawScene(bool transparentClear);
+  // Puts the multisampled scene into `target`.
+  void Resolve(unsigned target);
   void DrawBackground();
   void DrawMeshes(bool transparentPass);
   void DrawFx();
@@ -103,6 +118,19 @@ class GlRenderer {
   int uUiScreen_ = -1, uUiTex_ = -1;
   int uBgTop_ = -1, uBgBottom_ = -1, uBgGlow_ = -1, uBgSize_ = -1;
   int viewportW_ = 1, viewportH_ = 1;
+  // A framebuffer with colour and depth renderbuffers (RGBA8, 24-bit depth).
+  struct Target {
+    unsigned fbo = 0, color = 0, depth = 0;
+    int width = 0, height = 0, samples = 0;
+    // Makes (or remakes) it at this size; false, released, when it cannot be.
+    bool Ensure(int w, int h, int samples);
+    void Release();
+  };
+  int samples_ = 1;
+  Target multisample_;  // the scene's, kept from frame to frame
+  Target resolved_;     // where the scene is resolved when it cannot go straight to the window
+  bool resolveStraight_ = true;
+  int refusedWidth_ = 0, refusedHeight_ = 0;  // the last size no multisampled target could be made for
   std::unordered_map<ui::UiTextureId, UiTex> uiTextures_;
   UiTextureLookup uiLookup_ = nullptr;
   GlRenderer* previous_ = nullptr;

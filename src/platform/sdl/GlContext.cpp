@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include "platform/Log.h"
+#include "platform/render/GlApi.h"
 
 namespace platform {
 namespace {
@@ -23,6 +24,9 @@ SDL_Window* TryCreate(const GlContext::Options& o, bool gles, SDL_GLContext* ctx
   SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
   SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
   SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+  // An off-screen surface with the scene's own format (RGBA8) takes the
+  // multisampled scene in one resolve, without a copy in between.
+  if (!o.visible) SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, 8);
   Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
   flags |= o.visible ? (SDL_WINDOW_RESIZABLE | SDL_WINDOW_SHOWN) : SDL_WINDOW_HIDDEN;
   SDL_Window* w = SDL_CreateWindow(o.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, o.width, o.height, flags);
@@ -73,6 +77,11 @@ std::unique_ptr<GlContext> GlContext::Create(const Options& options, std::string
     Log::Warning(std::string("[Render] No vsync: ") + SDL_GetError());
   c->renderer_ = GlRenderer::Create(c->gles_, error);
   if (!c->renderer_) return nullptr;
+  int samples = options.samples;
+  if (const char* env = SDL_getenv("TORVELLE_MSAA")) samples = SDL_atoi(env);
+  c->renderer_->SetSamples(samples);
+  const char* driver = SDL_GetCurrentVideoDriver();
+  c->flushAfterSwap_ = driver && SDL_strcmp(driver, "offscreen") == 0;
   return c;
 }
 
@@ -88,7 +97,12 @@ void GlContext::MakeCurrent() { SDL_GL_MakeCurrent(window_, static_cast<SDL_GLCo
 
 void GlContext::DrawableSize(int* w, int* h) const { SDL_GL_GetDrawableSize(window_, w, h); }
 
-void GlContext::Swap() { SDL_GL_SwapWindow(window_); }
+void GlContext::Swap() {
+  SDL_GL_SwapWindow(window_);
+  // A swap of an off-screen surface shows nothing and so flushes nothing:
+  // the frames' commands (and the memory they hold) would pile up.
+  if (flushAfterSwap_) gl::glFlush();
+}
 
 GlContext* OffscreenContext(std::string* error) {
   auto& c = Offscreen();

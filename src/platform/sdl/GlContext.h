@@ -3,7 +3,9 @@
 // where ES is missing) and the renderer made in it. The game's window is
 // visible and resizable; an off-screen one (for screenshots with no display)
 // is a hidden window of SDL's offscreen video driver that renders into
-// off-screen targets.
+// off-screen targets. The renderer smooths the scene's edges with
+// multisampling (Options::samples, 4 unless TORVELLE_MSAA=N asks for N;
+// 0 or 1: none) where the context offers it.
 #include <memory>
 #include <string>
 
@@ -21,6 +23,8 @@ class GlContext {
     int height = 960;
     bool visible = true;
     bool vsync = true;
+    // Samples per pixel of the scene (0 or 1: none); see GlRenderer::SetSamples.
+    int samples = 4;
   };
   // Initialises SDL's video when needed; nullptr with the reason on failure.
   static std::unique_ptr<GlContext> Create(const Options& options, std::string* error);
@@ -41,6 +45,7 @@ class GlContext {
   SDL_Window* window_ = nullptr;
   void* context_ = nullptr;
   bool gles_ = true;
+  bool flushAfterSwap_ = false;  // the swap does not flush (SDL's offscreen driver)
   bool ownsVideo_ = false;
   std::unique_ptr<GlRenderer> renderer_;
 };

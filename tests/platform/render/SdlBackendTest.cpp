@@ -1,7 +1,9 @@
 // The window backend with SDL's offscreen driver: life-cycle and window
 // events become pause, focus and quit (and a paused game's clock stands
 // still), the mouse stands for finger 0 with a bottom-left origin, touches
-// and keys reach platform::Input, and the screenshot comes from the window.
+// and keys reach platform::Input, and the screenshot comes from the window;
+// the scene's edges are smoothed by multisampling in the window and in
+// screenshots, and drawn plainly where it is turned off.
 #include <gtest/gtest.h>
 #include <SDL.h>
 #include <stb_image.h>
@@ -15,6 +17,7 @@
 #include "platform/Input.h"
 #include "platform/Time.h"
 #include "platform/render/Camera.h"
+#include "platform/render/GlApi.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/sdl/GlContext.h"
 #include "platform/sdl/SdlBackend.h"
@@ -187,6 +190,60 @@ TEST_F(SdlBackendTest, ScreenshotIsThePngOfTheWindowsPicture) {
   stbi_image_free(px);
   EXPECT_TRUE(backend.Screenshot("").has_value());
   EXPECT_TRUE(backend.Screenshot((DataFolder::Path() / "no-such-dir" / "x.png").string()).has_value());
+}
+
+// Pixels on a red ball's outline that are neither the backdrop nor the
+// ball: blends that only multisampling makes (rows from either end).
+int BlendedEdgePixels(const std::vector<uint8_t>& rgba) {
+  int n = 0;
+  for (size_t i = 0; i + 3 < rgba.size(); i += 4)
+    if (rgba[i] > 50 && rgba[i] < 200 && rgba[i + 1] < 40) ++n;
+  return n;
+}
+
+TEST_F(SdlBackendTest, MultisamplingSmoothsTheSceneEdgesInTheWindowAndInShotsAndCanBeTurnedOff) {
+  Engine engine;
+  GameObject* cam = GameObject::Create("Main Camera");
+  cam->transform()->SetPosition({0, 0, -5});
+  cam->AddComponent<Camera>();
+  GameObject* ball = GameObject::Create("Ball");
+  auto* mr = ball->AddComponent<MeshRenderer>();
+  mr->material.shader = "unlit";
+  mr->material.color = Color{1, 0, 0, 1};
+  GlRenderer& r = context_->Renderer();
+  ASSERT_EQ(r.Samples(), 4);  // what the options ask for, and llvmpipe offers
+  SdlBackend backend(engine, *context_);
+
+  struct Case {
+    int samples;
+    bool smooth;
+  };
+  for (const Case c : {Case{4, true}, Case{1, false}, Case{0, false}, Case{4, true}}) {
+    SCOPED_TRACE(c.samples);
+    r.SetSamples(c.samples);
+    // The window's picture.
+    backend.RunFrames(1);
+    std::vector<uint8_t> window(540 * 960 * 4);
+    gl::glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    gl::glReadPixels(0, 0, 540, 960, GL_RGBA, GL_UNSIGNED_BYTE, window.data());
+    // A shot of the window's size and one of another size.
+    std::vector<uint8_t> shot, big;
+    std::string error;
+    ASSERT_TRUE(r.Capture(Scene::Active(), 540, 960, false, nullptr, shot, &error)) << error;
+    ASSERT_TRUE(r.Capture(Scene::Active(), 1080, 1920, false, nullptr, big, &error)) << error;
+    for (const auto* picture : {&window, &shot, &big}) {
+      if (c.smooth) EXPECT_GT(BlendedEdgePixels(*picture), 200);
+      else EXPECT_LT(BlendedEdgePixels(*picture), 20);
+    }
+    // The ball's middle is its own colour either way.
+    const uint8_t* centre = shot.data() + (480 * 540 + 270) * 4;
+    EXPECT_GT(centre[0], 240);
+    EXPECT_LT(centre[1], 16);
+  }
+  // More samples than the context offers: capped, still smooth.
+  r.SetSamples(4096);
+  EXPECT_GT(r.Samples(), 1);
+  EXPECT_LT(r.Samples(), 4096);
 }
 
 }  // namespace
