@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <array>
 #include <cstddef>
 
 #include "platform/Log.h"
@@ -433,6 +434,21 @@ void main() {
 }
 )";
 
+// Copies a screen-sized texture onto the far plane, pixel for pixel: the
+// backdrop, drawn once into it (see DrawBackground).
+const char* kCopyVs = R"(
+void main() {
+  vec2 p = vec2(gl_VertexID == 1 ? 3.0 : -1.0, gl_VertexID == 2 ? 3.0 : -1.0);
+  gl_Position = vec4(p, 1.0, 1.0);
+}
+)";
+
+const char* kCopyFs = R"(
+uniform sampler2D uTex;
+out vec4 fragColor;
+void main() { fragColor = texelFetch(uTex, ivec2(gl_FragCoord.xy), 0); }
+)";
+
 unsigned Compile(unsigned type, const char* body, bool gles, std::string* error, const char* defines = "",
                  const char* shared = "") {
   const char* header = gles ? "#version 300 es\nprecision highp float;\nprecision highp int;\n" : "#version 330 core\n";
@@ -529,6 +545,9 @@ GlRenderer::~GlRenderer() {
   glDeleteProgram(fxProgram_);
   glDeleteProgram(uiProgram_);
   glDeleteProgram(bgProgram_);
+  glDeleteProgram(copyProgram_);
+  if (backdrop_.fbo) glDeleteFramebuffers(1, &backdrop_.fbo);
+  if (backdrop_.tex) glDeleteTextures(1, &backdrop_.tex);
 }
 
 bool GlRenderer::Init(bool gles, std::string* error) {
@@ -540,7 +559,8 @@ bool GlRenderer::Init(bool gles, std::string* error) {
   fxProgram_ = meshShaders_[2].id ? Link(kFxVs, kFxFs, gles, error, "", kDepthFogGlsl) : 0;
   uiProgram_ = fxProgram_ ? Link(kUiVs, kUiFs, gles, error) : 0;
   bgProgram_ = uiProgram_ ? Link(kBgVs, kBgFs, gles, error) : 0;
-  if (!bgProgram_) return false;
+  copyProgram_ = bgProgram_ ? Link(kCopyVs, kCopyFs, gles, error) : 0;
+  if (!copyProgram_) return false;
 
   auto loc = [](unsigned p, const char* name) { return glGetUniformLocation(p, name); };
   for (MeshShader& m : meshShaders_) {
@@ -573,6 +593,7 @@ bool GlRenderer::Init(bool gles, std::string* error) {
   uBgBottom_ = loc(bgProgram_, "uBottom");
   uBgGlow_ = loc(bgProgram_, "uGlow");
   uBgSize_ = loc(bgProgram_, "uSize");
+  uCopyTex_ = loc(copyProgram_, "uTex");
 
   // The instance stream, shared by every mesh's vertex array.
   glGenBuffers(1, &instanceVbo_);
@@ -730,6 +751,7 @@ void GlRenderer::Draw(unsigned target, Scene* scene, int width, int height, cons
       refusedHeight_ = viewportH_;
     }
   }
+  backdropCached_ = !transparentClear && PrepareBackdrop();
   glBindFramebuffer(GL_FRAMEBUFFER, multisampled ? multisample_.fbo : target);
   DrawScene(transparentClear);
   if (multisampled) Resolve(target);
@@ -784,12 +806,50 @@ void GlRenderer::DrawScene(bool transparentClear) {
   }
 }
 
-void GlRenderer::DrawBackground() {
+bool GlRenderer::PrepareBackdrop() {
+  // The backdrop is fixed to the screen: it changes only with its colours
+  // (a new theme, or the blend between two) and the screen's size. Its
+  // stars and glow cost a shader's worth of work per pixel, so it is drawn
+  // into a texture when one of those changes and copied from there.
   const FrameLighting& L = queue_.Lighting();
-  glEnable(GL_DEPTH_TEST);
-  glDepthFunc(GL_LEQUAL);
-  glDepthMask(GL_FALSE);
+  const std::array<float, 9> key = {L.backdropTop.r,    L.backdropTop.g,    L.backdropTop.b,
+                                    L.backdropBottom.r, L.backdropBottom.g, L.backdropBottom.b,
+                                    L.backdropGlow.r,   L.backdropGlow.g,   L.backdropGlow.b};
+  Backdrop& b = backdrop_;
+  if (b.fbo && b.width == viewportW_ && b.height == viewportH_ && b.key == key) return true;
+  if (b.failed) return false;
+  if (!b.tex || b.width != viewportW_ || b.height != viewportH_) {
+    if (!b.tex) glGenTextures(1, &b.tex);
+    if (!b.fbo) glGenFramebuffers(1, &b.fbo);
+    glBindTexture(GL_TEXTURE_2D, b.tex);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, viewportW_, viewportH_, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glBindFramebuffer(GL_FRAMEBUFFER, b.fbo);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, b.tex, 0);
+    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+      // Drawn in place every frame instead.
+      Log::Warning("[Render] No texture target for the backdrop; drawing it every frame");
+      b.failed = true;
+      glBindFramebuffer(GL_FRAMEBUFFER, 0);
+      return false;
+    }
+    b.width = viewportW_;
+    b.height = viewportH_;
+  }
+  glBindFramebuffer(GL_FRAMEBUFFER, b.fbo);
+  glViewport(0, 0, viewportW_, viewportH_);
+  glDisable(GL_SCISSOR_TEST);
+  glDisable(GL_DEPTH_TEST);
   glDisable(GL_BLEND);
+  glDisable(GL_CULL_FACE);
+  DrawBackdropShader();
+  b.key = key;
+  return true;
+}
+
+void GlRenderer::DrawBackdropShader() {
+  const FrameLighting& L = queue_.Lighting();
   glUseProgram(bgProgram_);
   SetColor3(uBgTop_, L.backdropTop);
   SetColor3(uBgBottom_, L.backdropBottom);
@@ -797,8 +857,26 @@ void GlRenderer::DrawBackground() {
   glUniform2f(uBgSize_, static_cast<float>(viewportW_), static_cast<float>(viewportH_));
   glBindVertexArray(bgVao_);
   glDrawArrays(GL_TRIANGLES, 0, 3);
-  glDepthMask(GL_TRUE);
   ++stats_.drawCalls;
+}
+
+void GlRenderer::DrawBackground() {
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LEQUAL);
+  glDepthMask(GL_FALSE);
+  glDisable(GL_BLEND);
+  if (backdropCached_) {
+    glUseProgram(copyProgram_);
+    glUniform1i(uCopyTex_, 0);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, backdrop_.tex);
+    glBindVertexArray(bgVao_);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    ++stats_.drawCalls;
+  } else {
+    DrawBackdropShader();
+  }
+  glDepthMask(GL_TRUE);
 }
 
 void GlRenderer::SetFogUniforms(int bgTop, int bgBottom, int fog, int fogOn, int viewH) {

@@ -3,6 +3,7 @@
 // interface's draw list on top) into the current framebuffer or into an
 // off-screen target it reads back. Needs a current OpenGL ES 3.0 (or desktop
 // GL 3.3 core) context; see GlContext.
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -70,6 +71,10 @@ class GlRenderer {
   // Puts the multisampled scene into `target`.
   void Resolve(unsigned target);
   void DrawBackground();
+  // Draws the backdrop into its texture when its colours or the size
+  // changed; false when there is no texture for it (drawn in place then).
+  bool PrepareBackdrop();
+  void DrawBackdropShader();
   void DrawMeshes(bool transparentPass);
   void DrawFx();
   // Sets the fog uniforms (they fade things into the backdrop) of a program.
@@ -100,7 +105,15 @@ class GlRenderer {
   size_t uiVCapacity_ = 0, uiICapacity_ = 0;
   unsigned bgVao_ = 0;
   unsigned whiteTex_ = 0;
-  unsigned fxProgram_ = 0, uiProgram_ = 0, bgProgram_ = 0;
+  unsigned fxProgram_ = 0, uiProgram_ = 0, bgProgram_ = 0, copyProgram_ = 0;
+  struct Backdrop {
+    unsigned tex = 0, fbo = 0;
+    int width = 0, height = 0;
+    std::array<float, 9> key{};  // the colours it was drawn with
+    bool failed = false;
+  };
+  Backdrop backdrop_;
+  bool backdropCached_ = false;  // this frame copies the backdrop from its texture
   // The mesh shader in three builds: plain surfaces; balls (spheres), which
   // add the animal faces and polished metal; fog panels, a flat colour. A
   // software renderer pays for every branch of a shader, so the arena's
@@ -116,7 +129,7 @@ class GlRenderer {
   int uFxViewProj_ = -1, uFxCamPos_ = -1, uFxCamFwd_ = -1, uFxBgTop_ = -1, uFxBgBottom_ = -1, uFxFog_ = -1, uFxFogOn_ = -1,
       uFxViewH_ = -1;
   int uUiScreen_ = -1, uUiTex_ = -1;
-  int uBgTop_ = -1, uBgBottom_ = -1, uBgGlow_ = -1, uBgSize_ = -1;
+  int uBgTop_ = -1, uBgBottom_ = -1, uBgGlow_ = -1, uBgSize_ = -1, uCopyTex_ = -1;
   int viewportW_ = 1, viewportH_ = 1;
   // A framebuffer with colour and depth renderbuffers (RGBA8, 24-bit depth).
   struct Target {

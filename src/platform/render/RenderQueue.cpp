@@ -150,6 +150,9 @@ void RenderQueue::Walk(GameObject* go) {
         item.model.m[1][3] = lighting_.cameraPosition.y;
       }
       if (IsTransparent(mr->material)) {
+        // Nothing to see (a faded-out fog panel): no pixels to blend.
+        const float density = mr->material.shader == "fog" ? mr->material.GetFloat("_Density", 1.0f) : 1.0f;
+        if (!(mr->material.color.a * density > 0)) continue;
         item.distance = Vector3::Dot(item.model.GetPosition() - lighting_.cameraPosition, lighting_.cameraForward);
         transparent_.push_back(item);
       } else {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <utility>
 
 #include "platform/Device.h"
 #include "platform/Engine.h"
@@ -155,6 +156,14 @@ TEST_F(RenderQueueTest, FogPanelsStayUnderTheCameraAndFadeByTheirDensity) {
   fog->material.color.a = 0.5f;
   ASSERT_TRUE(Build());
   EXPECT_FLOAT_EQ(queue.Instances().at(0).color[3], 0.125f);
+  // Faded out (or no density): nothing to blend, nothing drawn.
+  for (const auto& [alpha, density] : {std::pair{0.0f, 0.25f}, std::pair{0.5f, 0.0f}}) {
+    fog->material.color.a = alpha;
+    fog->material.SetFloat("_Density", density);
+    ASSERT_TRUE(Build());
+    EXPECT_TRUE(queue.MeshBatches().empty());
+  }
+  fog->material.color.a = 0.5f;
   // Other transparent meshes stay where they are and keep their alpha.
   fog->material.shader = "unlit";
   ASSERT_TRUE(Build());

@@ -19,6 +19,7 @@
 #include "platform/render/Camera.h"
 #include "platform/render/GlApi.h"
 #include "platform/render/MeshRenderer.h"
+#include "platform/render/RenderSettings.h"
 #include "platform/sdl/GlContext.h"
 #include "platform/sdl/SdlBackend.h"
 
@@ -244,6 +245,37 @@ TEST_F(SdlBackendTest, MultisamplingSmoothsTheSceneEdgesInTheWindowAndInShotsAnd
   r.SetSamples(4096);
   EXPECT_GT(r.Samples(), 1);
   EXPECT_LT(r.Samples(), 4096);
+}
+
+TEST_F(SdlBackendTest, TheBackdropIsDrawnOnceAndCopiedUntilItsColoursOrTheSizeChange) {
+  Engine engine;
+  GameObject* cam = GameObject::Create("Main Camera");
+  cam->transform()->SetPosition({0, 0, -5});
+  cam->AddComponent<Camera>();
+  GlRenderer& r = context_->Renderer();
+  RenderSettings::Reset();
+  auto shot = [&](int w, int h) {
+    std::vector<uint8_t> px;
+    std::string error;
+    EXPECT_TRUE(r.Capture(Scene::Active(), w, h, false, nullptr, px, &error)) << error;
+    return px;
+  };
+  const auto drawn = shot(540, 960);
+  const int drawnCalls = r.LastStats().drawCalls;
+  const auto copied = shot(540, 960);
+  EXPECT_EQ(r.LastStats().drawCalls, drawnCalls - 1);  // no backdrop of its own this time
+  EXPECT_EQ(copied, drawn);
+  // Another theme's fog: drawn anew, then copied again.
+  RenderSettings::Get().fogColor = Color{0.6f, 0.2f, 0.1f, 1};
+  const auto dusk = shot(540, 960);
+  EXPECT_EQ(r.LastStats().drawCalls, drawnCalls);
+  EXPECT_NE(dusk, drawn);
+  EXPECT_EQ(shot(540, 960), dusk);
+  // Another size: drawn anew at that size.
+  shot(360, 640);
+  EXPECT_EQ(r.LastStats().drawCalls, drawnCalls);
+  EXPECT_EQ(shot(540, 960), dusk);
+  RenderSettings::Reset();
 }
 
 }  // namespace
