@@ -96,8 +96,14 @@ TEST(ScriptRunner, StateComesFromRegisteredProvidersAndExtraCommandsPlugIn) {
     if (!c.contains("available")) throw std::invalid_argument("ads needs available");
     return json::object();
   });
+  int other = platform::GameState::Add("wave", [] { return json(2); });
   auto a = runner.RunLine(R"({"cmd":"state"})", 1);
   EXPECT_EQ(a["state"]["stage"], 7);
+  EXPECT_EQ(a["state"]["wave"], 2);
+  // A list of keys builds only those; a key nobody provides is left out.
+  EXPECT_EQ(runner.RunLine(R"({"cmd":"state","keys":["wave","nope"]})", 1)["state"], json({{"wave", 2}}));
+  EXPECT_TRUE(runner.RunLine(R"({"cmd":"state","keys":"wave"})", 1).contains("error"));
+  platform::GameState::Remove(other);
   EXPECT_EQ(runner.RunLine(R"({"cmd":"ads","available":true})", 2)["ok"], true);
   EXPECT_EQ(runner.RunLine(R"({"cmd":"ads"})", 3)["error"], "ads needs available");
   EXPECT_EQ(runner.RunLine(R"({"cmd":"tap","path":"UIHomeScreen/Nope"})", 4)["error"],

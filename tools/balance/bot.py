@@ -27,6 +27,9 @@ SCREEN_W, SCREEN_H = 540, 960
 # The finger stays in this box: off the pause button at the top and off the edges.
 FINGER_BOX = (30, 70, 510, 780)
 UI = "CanvasUI/GameUI/"
+# What the bot looks at while it plays (the whole state is much larger).
+PLAY_KEYS = ["screen", "player", "enemies", "arena", "time", "coins", "wave"]
+LOOK = {"cmd": "state", "keys": PLAY_KEYS}
 
 
 class Skill:
@@ -263,8 +266,7 @@ class Player:
         """Plays until the play screen closes or time runs out. Returns (screen, seconds, survival)."""
         g, k = self.g, self.k
         fx, fy = SCREEN_W / 2, 440.0
-        g.send({"cmd": "touch", "x": fx, "y": fy}, {"cmd": "wait", "frames": 1})
-        s = g.state()
+        s = g.send({"cmd": "touch", "x": fx, "y": fy}, {"cmd": "wait", "frames": 1}, LOOK)[-1]["state"]
         start = s["time"]["frame"]
         seen = {}  # enemy id -> [kind ai, scale, first frame, last alive frame]
         finger_up = 0
@@ -279,7 +281,7 @@ class Player:
             self.history.append((frame, s))
             cur, prev = self.perceived(frame)
             if s["player"] is None or cur[1]["player"] is None or prev[1]["player"] is None:
-                s = g.send({"cmd": "wait", "frames": k.step_frames}, {"cmd": "state"})[1]["state"]
+                s = g.send({"cmd": "wait", "frames": k.step_frames}, LOOK)[1]["state"]
                 continue
             dt = max(1, cur[0] - prev[0]) / FPS
             vx = (cur[1]["player"]["x"] - prev[1]["player"]["x"]) / dt
@@ -314,7 +316,7 @@ class Player:
                     # The push lands in the next physics step.
                     self.pushes.append((frame + 1, (mx * k.step_frames * VELOCITY_PER_PIXEL,
                                                     my * k.step_frames * VELOCITY_PER_PIXEL)))
-            answers = g.send(*moves, {"cmd": "wait", "frames": k.step_frames}, {"cmd": "state"})
+            answers = g.send(*moves, {"cmd": "wait", "frames": k.step_frames}, LOOK)
             s = answers[-1]["state"]
         g.send({"cmd": "release"}, {"cmd": "wait", "frames": 1})
         seconds = (s["time"]["frame"] - start) / FPS

@@ -6,7 +6,11 @@ clear, upgrade levels it played with and how long each enemy kind lasted.
 """
 import collections
 import json
+import os
 import statistics
+import subprocess
+import sys
+import tempfile
 
 
 def load(path):
@@ -28,6 +32,11 @@ def runs_reaching(records):
     for r in records:
         seeds[(r["skill"], r["strategy"])].add(r["seed"])
     return {k: len(v) for k, v in seeds.items()}
+
+
+def asked(records):
+    """How many stages the runs were asked to play."""
+    return max(r.get("asked", r["stage"]) for r in records)
 
 
 def stage_figures(recs, runs):
@@ -73,7 +82,7 @@ def table(records):
                 "%.0f" % f["coinsEarned"] if f["coinsEarned"] is not None else "-", f["coinsHeld"],
                 f["force"], f["resistance"], f["coinsPercent"], longest))
         lines.append("block   1st-try  <=3  max  normal clear s (median, min-max of stage medians)  bonus s")
-        for b in blocks_of(stages, n):
+        for b in blocks_of(stages, n, asked(records)):
             lines.append("%2d-%-3d %6.0f%% %5.0f%% %4d   %5s (%s)   %s" % (
                 b["from"], b["to"], 100 * b["firstTry"], 100 * b["within3"], b["maxTries"],
                 "%.1f" % b["normalTime"] if b["normalTime"] is not None else "-",
@@ -82,21 +91,21 @@ def table(records):
     return "\n".join(lines)
 
 
-def blocks_of(stages, runs, size=10):
+def blocks_of(stages, runs, asked, size=10):
+    """Figures per block of ten stages; a stage that a run never reached counts
+    as not cleared in that run."""
     out = []
-    last = max(stages) if stages else 0
-    for start in range(1, last + 1, size):
-        figs = [(s, stage_figures(stages[s], runs)) for s in range(start, start + size) if s in stages]
+    for start in range(1, asked + 1, size):
+        end = min(asked, start + size - 1)
+        count = end - start + 1
+        figs = [(s, stage_figures(stages[s], runs)) for s in range(start, end + 1) if s in stages]
         normal = [f["clearTime"] for s, f in figs if s % 5 and f["clearTime"] is not None]
         bonus = [f["clearTime"] for s, f in figs if s % 5 == 0 and f["clearTime"] is not None]
-        # A stage no run reached counts as not cleared by any.
-        count = min(size, max(0, last - start + 1)) if figs else size
         out.append({
-            "from": start, "to": start + size - 1,
-            "firstTry": sum(f["firstTry"] for _, f in figs) / size,
-            "within3": sum(f["within3"] for _, f in figs) / size,
+            "from": start, "to": end,
+            "firstTry": sum(f["firstTry"] for _, f in figs) / count,
+            "within3": sum(f["within3"] for _, f in figs) / count,
             "maxTries": max((f["maxTries"] for _, f in figs), default=0),
-            "stagesPlayed": count,
             "normalTime": statistics.median(normal) if normal else None,
             "normalRange": [min(normal), max(normal)] if normal else None,
             "bonusTime": statistics.median(bonus) if bonus else None,
@@ -106,7 +115,7 @@ def blocks_of(stages, runs, size=10):
 
 def blocks(records):
     runs = runs_reaching(records)
-    return {"%s/%s" % k: blocks_of(v, runs[k]) for k, v in sorted(groups(records).items())}
+    return {"%s/%s" % k: blocks_of(v, runs[k], asked(records)) for k, v in sorted(groups(records).items())}
 
 
 def plot(records, path, stages_total=None):
@@ -115,11 +124,22 @@ def plot(records, path, stages_total=None):
         matplotlib.use("Agg")
         import matplotlib.pyplot as plt
     except ImportError:
-        print("no matplotlib (Debian: python3-matplotlib): the plot is not drawn")
+        # Debian's python3-matplotlib belongs to the system's interpreter.
+        system = "/usr/bin/python3"
+        if os.path.realpath(sys.executable) != os.path.realpath(system) and os.access(system, os.X_OK):
+            with tempfile.NamedTemporaryFile("w", suffix=".jsonl", delete=False) as f:
+                f.write("".join(json.dumps(r) + "\n" for r in records))
+            try:
+                done = subprocess.run([system, os.path.abspath(__file__), f.name, path]).returncode == 0
+            finally:
+                os.unlink(f.name)
+            if done:
+                return True
+        print("no matplotlib (Debian: apt-get install python3-matplotlib): the plot is not drawn")
         return False
     runs = runs_reaching(records)
     fig, (top, bottom) = plt.subplots(2, 1, figsize=(11, 7.5), sharex=True)
-    last = stages_total or max(r["stage"] for r in records)
+    last = stages_total or asked(records)
     for (skill, strategy), stages in sorted(groups(records).items()):
         n = runs[(skill, strategy)]
         xs = list(range(1, last + 1))
@@ -153,3 +173,8 @@ def plot(records, path, stages_total=None):
     fig.savefig(path, dpi=90)
     plt.close(fig)
     return True
+
+
+if __name__ == "__main__":
+    # report.py RESULTS.jsonl PLOT.png: draws the plot of a results file.
+    sys.exit(0 if plot(load(sys.argv[1]), sys.argv[2]) else 1)

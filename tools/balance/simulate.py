@@ -41,7 +41,7 @@ def play_one(args, skill, strategy, seed, sink, lock):
                                 max_tries=args.max_tries, try_seconds=args.try_seconds)
 
         def on_stage(rec):
-            rec.update({"skill": skill, "strategy": strategy, "seed": seed})
+            rec.update({"skill": skill, "strategy": strategy, "seed": seed, "asked": args.stages})
             with lock:
                 sink.write(json.dumps(rec) + "\n")
                 sink.flush()

@@ -36,15 +36,28 @@ void GameState::Remove(int token) {
   }
 }
 
+namespace {
+void BuildInto(nlohmann::json& state, const std::string& key, const GameState::Provider& provider) {
+  try {
+    state[key] = provider();
+  } catch (const std::exception& ex) {
+    Log::Error("[Torvelle] State of " + key + " not available: " + ex.what());
+    state[key] = nullptr;
+  }
+}
+}  // namespace
+
 nlohmann::json GameState::Build() {
   nlohmann::json state = nlohmann::json::object();
-  for (auto& [key, entry] : Entries()) {
-    try {
-      state[key] = entry.provider();
-    } catch (const std::exception& ex) {
-      Log::Error("[Torvelle] State of " + key + " not available: " + ex.what());
-      state[key] = nullptr;
-    }
+  for (auto& [key, entry] : Entries()) BuildInto(state, key, entry.provider);
+  return state;
+}
+
+nlohmann::json GameState::Build(const std::vector<std::string>& keys) {
+  nlohmann::json state = nlohmann::json::object();
+  for (const std::string& key : keys) {
+    auto it = Entries().find(key);
+    if (it != Entries().end()) BuildInto(state, key, it->second.provider);
   }
   return state;
 }

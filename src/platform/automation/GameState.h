@@ -4,6 +4,7 @@
 // top-level key with a function that describes it; the runner calls Build().
 #include <functional>
 #include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -17,6 +18,8 @@ class GameState {
   static int Add(const std::string& key, Provider provider);
   static void Remove(int token);
   static nlohmann::json Build();
+  // Only the listed keys (those that have a provider); the others are not built.
+  static nlohmann::json Build(const std::vector<std::string>& keys);
   static void Clear();
 };
 

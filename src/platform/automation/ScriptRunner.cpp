@@ -244,7 +244,19 @@ json ScriptRunner::Clock(const json& c) {
 }
 
 json ScriptRunner::State(const json& c) {
-  json state = GameState::Build();
+  json state;
+  if (c.contains("keys")) {
+    const json& keys = c["keys"];
+    if (!keys.is_array()) Bad("state keys must be a list of key names");
+    std::vector<std::string> names;
+    for (const json& k : keys) {
+      if (!k.is_string()) Bad("state keys must be a list of key names");
+      names.push_back(k.get<std::string>());
+    }
+    state = GameState::Build(names);
+  } else {
+    state = GameState::Build();
+  }
   if (c.contains("file")) {
     std::string file = Text(c, "file");
     std::string error;
