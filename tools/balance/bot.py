@@ -54,8 +54,8 @@ SKILLS = {
                   step_frames=1, rim_guard=0.88, rim_margin=0.25, top_speed=5.5, ram_keep=0.6),
     # A casual phone player: a fifth of a second late, gentler and shorter
     # drags, a wobbly aim, a moment to put the finger down again.
-    "human": Skill("human", delay=0.2, finger_px=28, gain=0.12, aim_noise=0.25, regrip_frames=6,
-                   step_frames=2, rim_guard=0.82, rim_margin=0.45, top_speed=4.5, ram_keep=0.9),
+    "human": Skill("human", delay=0.2, finger_px=30, gain=0.2, aim_noise=0.15, regrip_frames=6,
+                   step_frames=2, rim_guard=0.84, rim_margin=0.35, top_speed=5.0, ram_keep=0.7),
 }
 
 STRATEGIES = ("buy", "none")
