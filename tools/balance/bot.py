@@ -361,6 +361,8 @@ class Campaign:
         g = self.g
         for _ in range(int(limit_seconds * 4)):
             s = g.state()
+            if "screen" not in s:
+                raise RuntimeError("the game shows no screen (do the resources fit the program?)")
             screen = s["screen"]
             if screen in WINDOWS:
                 for button in WINDOWS[screen]:
@@ -387,8 +389,12 @@ class Campaign:
                 options = [o for o in options if o[1] == "force"]
             if not options:
                 break
-            # The cheapest first; force before resistance before coins on a tie.
-            price, name, tab, page = min(options, key=lambda o: (o[0], [u[0] for u in UPGRADES].index(o[1])))
+            # Force and resistance in step (the one bought less often first),
+            # the coin income when it is the cheapest of all.
+            counts = {"force": up["force"], "resistance": up["resistance"], "coins": 1e9}
+            cheapest = min(o[0] for o in options)
+            price, name, tab, page = min(
+                options, key=lambda o: (0 if o[1] == "coins" and o[0] <= cheapest else 1, counts[o[1]], o[0]))
             g.tap("UIPowerUpLayer/Root/" + tab)
             g.wait(3)
             if not g.tap("UIPowerUpLayer/Root/" + page + "/ButtonUpgrade"):
