@@ -111,6 +111,36 @@ class GameProcess:
             self.p.kill()
 
 
+class Buttons:
+    """Finds the buttons a player presses by the handler each calls, in the
+    interface description (resources/Prefabs/UI/GameUI.json), so the bot
+    keeps working when the screens are laid out anew."""
+
+    def __init__(self, game_ui_json):
+        with open(game_ui_json) as f:
+            root = json.load(f)
+        self.paths = collections.defaultdict(list)
+
+        def walk(node, path):
+            name = node.get("name", "")
+            here = path + "/" + name if path else name
+            for c in node.get("components", []):
+                if c.get("type") == "Button" and c.get("fields", {}).get("onClick"):
+                    self.paths[c["fields"]["onClick"]].append(here)
+            for child in node.get("children", []):
+                walk(child, here)
+
+        walk(root, "")
+
+    def __call__(self, handler, hint=""):
+        """The path (below GameUI) of the button that calls handler, the first
+        whose path holds hint."""
+        for path in self.paths.get(handler, []):
+            if hint in path:
+                return path.split("/", 1)[1]
+        raise KeyError("no button calls %s (%s)" % (handler, hint))
+
+
 class KindNames:
     """Names the enemies of the state by ball record, from their behaviour and size."""
 
@@ -141,6 +171,7 @@ class Player:
         self.g, self.k, self.rng = game, skill, rng
         self.history = collections.deque(maxlen=64)
         self.pushes = collections.deque(maxlen=64)
+        self.still, self.last_pos = {}, {}
         self.aim = (0.0, 0.0)
         self.aim_frame = -1000
 
@@ -151,6 +182,14 @@ class Player:
         cur = seen[-1]
         prev = seen[-2] if len(seen) > 1 else cur
         return cur, prev
+
+    def note_still(self, s):
+        """Counts, per enemy, the frames it has stood (nearly) still."""
+        for e in s["enemies"]:
+            last = self.last_pos.get(e["id"])
+            self.last_pos[e["id"]] = (e["x"], e["y"])
+            moved = last is None or math.hypot(e["x"] - last[0], e["y"] - last[1]) > 0.004 * self.k.step_frames
+            self.still[e["id"]] = 0 if moved else self.still.get(e["id"], 0) + self.k.step_frames
 
     def anticipate(self, cur, prev, dt, frame, seen_frame):
         """What a player makes of a late look: the own ball carried on by what
@@ -204,6 +243,22 @@ class Player:
             return -cx / pr * top, -cy / pr * top
         live = [e for e in s["enemies"] if not e["destroyed"] and
                 math.hypot(e["x"] - ar["x"], e["y"] - ar["y"]) < radius]
+        # A charger standing still is winding up its dash at the ball: keep
+        # moving across its line (the dash goes where the ball was).
+        charging = [e for e in live if e["ai"] == 6 and self.still.get(e["id"], 0) >= (0.4 + k.delay) * FPS
+                    and math.hypot(e["x"] - pl["x"], e["y"] - pl["y"]) < 5.0]
+        if charging:
+            c = min(charging, key=lambda e: math.hypot(e["x"] - pl["x"], e["y"] - pl["y"]))
+            lx, ly = pl["x"] - c["x"], pl["y"] - c["y"]
+            ld = math.hypot(lx, ly) or 1e-3
+            # Of the two ways across the line, the one that keeps nearer the centre.
+            ax, ay = -ly / ld, lx / ld
+            if (cx + ax) ** 2 + (cy + ay) ** 2 > (cx - ax) ** 2 + (cy - ay) ** 2:
+                ax, ay = -ax, -ay
+            if pr > radius * k.rim_guard or stop > edge:
+                ax, ay = ax - cx / pr, ay - cy / pr
+            m = math.hypot(ax, ay) or 1e-3
+            return ax / m * top * 0.7, ay / m * top * 0.7
         if not live:
             if pr > radius * k.rim_guard or stop > edge:
                 return -cx / pr * top, -cy / pr * top
@@ -279,6 +334,7 @@ class Player:
             if s["screen"] != "PLAY" or frame - start > max_seconds * FPS:
                 break
             self.history.append((frame, s))
+            self.note_still(s)
             cur, prev = self.perceived(frame)
             if s["player"] is None or cur[1]["player"] is None or prev[1]["player"] is None:
                 s = g.send({"cmd": "wait", "frames": k.step_frames}, LOOK)[1]["state"]
@@ -323,32 +379,34 @@ class Player:
         return s, seconds, seen
 
 
-# Windows that may open over the home screen, and the button that closes them
-# taking what they give (never a video).
+# Windows that may open over the home screen, and the handlers of the
+# buttons that close them taking what they give (never a video).
 WINDOWS = {
-    "LOGIN_BONUS": ["UILoginBonusScreen/Root/ButtonOK"],
-    "WELCOME_REWARD": ["UIWelcomeRewardScreen/UIComeBackReward/Root/ButtonCollect"],
-    "MESSAGE": ["UIMessageWindow/Root/ButtonOK"],
-    "REVIEW": ["UIReviewWindow/Root/ButtonNoThanks"],
-    "AGE_CONFIRMATION": ["UIAgeConfirmWindow/Root/ButtonPlay"],
-    "BALL_SKIN": ["UISkinScreen/SkinTutorialWindow/Root/ButtonOK", "UISkinScreen/Root/ButtonClose"],
-    "STAGE_SKIN": ["UIThemeScreen/Root/ButtonClose"],
+    "LOGIN_BONUS": ["UIController.AcceptLoginBonus"],
+    "WELCOME_REWARD": ["UIController.AcceptWelcomeReward"],
+    "MESSAGE": ["UIController.HideMessageWindow"],
+    "REVIEW": ["GameController.HideReviewScreen"],
+    "AGE_CONFIRMATION": ["GameController.AgeConfirmPlay"],
+    "BALL_SKIN": ["UIController.HideSkinTutorialInternal", "GameController.HideSkinLayer"],
+    "STAGE_SKIN": ["GameController.HideThemeLayer"],
 }
 
-# Upgrade tabs and the stage number from which each is on the panel.
+# Upgrades: the tab's handler, the buy button's handler and the stage number
+# from which each is on the panel.
 UPGRADES = [
-    ("force", "TabPower", "UpgradePower", 6),
-    ("resistance", "TabResistence", "UpgradeResistence", 8),
-    ("coins", "TabCoin", "UpgradeCoin", 12),
+    ("force", "UIController.ShowPowerTab", "GameController.BuyUpdateForce", 6),
+    ("resistance", "UIController.ShowResistenceTab", "GameController.BuyUpdateResistance", 8),
+    ("coins", "UIController.ShowCoinTab", "GameController.BuyUpdateCoins", 12),
 ]
 
 
 class Campaign:
     """One player's way through the stages on a fresh data folder."""
 
-    def __init__(self, exe, data_dir, seed, skill, strategy, kinds, resources=None,
+    def __init__(self, exe, data_dir, seed, skill, strategy, kinds, buttons, resources=None,
                  max_tries=8, try_seconds=180):
         self.g = GameProcess(exe, data_dir, seed, resources)
+        self.b = buttons
         self.k = SKILLS[skill]
         self.strategy = strategy
         self.rng = random.Random(seed * 7919 + len(skill))
@@ -365,8 +423,8 @@ class Campaign:
                 raise RuntimeError("the game shows no screen (do the resources fit the program?)")
             screen = s["screen"]
             if screen in WINDOWS:
-                for button in WINDOWS[screen]:
-                    if g.tap(button):
+                for handler in WINDOWS[screen]:
+                    if g.tap(self.b(handler)):
                         break
                 g.wait(20)
                 continue
@@ -395,9 +453,9 @@ class Campaign:
             cheapest = min(o[0] for o in options)
             price, name, tab, page = min(
                 options, key=lambda o: (0 if o[1] == "coins" and o[0] <= cheapest else 1, counts[o[1]], o[0]))
-            g.tap("UIPowerUpLayer/Root/" + tab)
+            g.tap(self.b(tab))
             g.wait(3)
-            if not g.tap("UIPowerUpLayer/Root/" + page + "/ButtonUpgrade"):
+            if not g.tap(self.b(page)):
                 break
             g.wait(30)  # the gauge animates for 0.4 s; a press meanwhile is refused
             after = g.state()
@@ -416,16 +474,17 @@ class Campaign:
             s = g.state()
             screen = s["screen"]
             if screen == "COMPLETE":
-                if g.tap("UICompleteScreen/Root/UIButtonNoThanks"):
+                if g.tap(self.b("GameController.ContinueToNextStageWithOutDouble")):
                     return "clear"
             elif screen == "DEAD":
-                for b in ("UIDeadScreen/UIRetry/UIButtonRetryStage", "UIDeadScreen/UICountDown/UIButtonNoThanks",
-                          "UIDeadScreen/UITryPowerUp/UIButtonPowerUp"):
-                    if g.tap(b):
+                for handler in ("GameController.ShowInterstitialAndRetryStage",
+                                "GameController.ShowIntersitialAndRetryStageForNoThanks",
+                                "GameController.ShowPowerUpTutorial"):
+                    if g.tap(self.b(handler)):
                         return "loss"
             elif screen in WINDOWS:
-                for button in WINDOWS[screen]:
-                    if g.tap(button):
+                for handler in WINDOWS[screen]:
+                    if g.tap(self.b(handler)):
                         break
             g.wait(15)
         return "stall"
@@ -453,7 +512,7 @@ class Campaign:
                 s = self.settle()
                 if s["flags"]["flagShowingPowerUpTutorial"]:
                     rec["bought"] += self.buy(s, stage)
-                if not g.tap("UIHomeScreen/UITitle/Play/ButtonPlay"):
+                if not g.tap(self.b("GameController.StartPlay")):
                     g.wait(15)
                     continue
                 g.wait(30)  # the drag hint; the wave comes 0.5 s after play
@@ -464,9 +523,9 @@ class Campaign:
                     rec["survival"].setdefault(kind, []).append(round((last - first) / FPS, 2))
                 if end["screen"] == "PLAY":
                     # It got nowhere: pause and start the stage again.
-                    g.tap("UIPlayScreen/UIPause/ButtonPause/Collider")
+                    g.tap(self.b("GameController.PauseResume", "ButtonPause"))
                     g.wait(30)
-                    g.tap("UIPlayScreen/UIPauseLayer/Root/UIButtonRetryStage")
+                    g.tap(self.b("GameController.GoToRetryStage"))
                     g.wait(30)
                     rec["outcomes"].append("timeout")
                     rec["tryTimes"].append(round(seconds, 2))

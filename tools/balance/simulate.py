@@ -36,7 +36,8 @@ def play_one(args, skill, strategy, seed, sink, lock):
     data = tempfile.mkdtemp(prefix="torvelle-balance-")
     try:
         kinds = bot.KindNames(os.path.join(args.resources, "Data", "balls.json"))
-        campaign = bot.Campaign(args.exe, data, seed, skill, strategy, kinds,
+        buttons = bot.Buttons(os.path.join(args.resources, "Prefabs", "UI", "GameUI.json"))
+        campaign = bot.Campaign(args.exe, data, seed, skill, strategy, kinds, buttons,
                                 resources=args.resources,
                                 max_tries=args.max_tries, try_seconds=args.try_seconds)
 
