@@ -1,6 +1,7 @@
 #include "arena/ArenaSupport.h"
 
 #include "core/GameSettingService.h"
+#include "platform/Device.h"
 #include "platform/FieldReader.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/haptics/Haptics.h"
@@ -64,7 +65,11 @@ float RenderedWidth(const platform::GameObject* object) {
 float CanvasScale() {
   platform::GameObject* canvas = platform::GameObject::Find("CanvasUI");
   if (!canvas) return 1.0f;
+  // The canvas scales its layout to the screen (its scale factor); its own
+  // transform may scale it further.
   float s = canvas->transform()->LocalScale().x;
+  if (auto* c = canvas->GetComponent<platform::ui::Canvas>())
+    s *= c->ScaleFactor(platform::Device::ScreenWidth(), platform::Device::ScreenHeight());
   return s > 0 ? s : 1.0f;
 }
 

@@ -7,6 +7,7 @@
 #include "arena/Utils.h"
 #include "core/GameSettingService.h"
 #include "platform/Device.h"
+#include "platform/Log.h"
 #include "platform/automation/GameState.h"
 #include "platform/ui/Button.h"
 #include "platform/render/ParticleSystem.h"
@@ -210,6 +211,7 @@ void UIController::ToggleOptions() {
 }
 
 void UIController::SetVibration(bool enabled, bool saveToo) {
+  platform::Log::Info(std::string("Vibrate: ") + (enabled ? "True" : "False"));
   SetActive(UIButtonVibrationImageOn, enabled);
   SetActive(UIButtonVibrationImageOff, !enabled);
   SetGraphicEnabled(UIButtonVibrationColliderOn, enabled);
@@ -217,12 +219,16 @@ void UIController::SetVibration(bool enabled, bool saveToo) {
   if (gameSettingService) gameSettingService->SetVibration(enabled, saveToo);
 }
 
+// One switch for music and sound effects together; its look follows the music flag.
 void UIController::SetSound(bool enabled, bool saveToo) {
+  platform::Log::Info(std::string("Sound: ") + (enabled ? "True" : "False"));
   SetActive(UIButtonSoundImageOn, enabled);
   SetActive(UIButtonSoundImageOff, !enabled);
   SetGraphicEnabled(UIButtonSoundColliderOn, enabled);
   SetGraphicEnabled(UIButtonSoundColliderOff, !enabled);
-  if (gameSettingService) gameSettingService->EnableMusic(enabled, saveToo);
+  if (!gameSettingService) return;
+  gameSettingService->EnableMusic(enabled, false);
+  gameSettingService->EnableSfx(enabled, saveToo);  // one write of the settings file holds both
 }
 
 }  // namespace Torvelle

@@ -7,6 +7,7 @@
 #include "arena/ArenaSupport.h"
 #include "arena/Effects.h"
 #include "core/GameSettingService.h"
+#include "platform/Device.h"
 #include "platform/FeedbackLog.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/render/MeshRenderer.h"
@@ -419,4 +420,42 @@ TEST_F(ArenaPlay, HardHitSplitsThroughThePhysicsWorld) {
   for (int i = 0; i < 20 && EnemyCount() == 1; ++i) Frames(1);
   EXPECT_EQ(EnemyCount(), 2);
   (void)e;
+}
+
+TEST_F(ArenaPlay, TheSameShareOfTheScreenPushesTheSameOnEveryScreenSize) {
+  // The canvas scales by width: S = screen width / 540 screen pixels per
+  // reference pixel. A drag across a tenth of the screen is worth the same
+  // push everywhere, and the coin label keeps 10 reference pixels (plus half
+  // its width) inside the edge, both measured in S.
+  struct Size {
+    int w, h;
+  } sizes[] = {{540, 960}, {1080, 1920}, {720, 1600}};
+  for (const Size& size : sizes) {
+    Close();
+    platform::Device::SetScreenSize(size.w, size.h);
+    Open(1234);
+    Load(0);
+    Frame();  // the new ball starts: it reads the canvas scale
+    const float s = static_cast<float>(size.w) / 540.0f;
+    EXPECT_NEAR(Torvelle::CanvasScale(), s, 1e-5f) << size.w;
+    auto* pc = chars->Player();
+    const float x = 0.5f * static_cast<float>(size.w), y = 0.5f * static_cast<float>(size.h);
+    platform::Input::MousePress(x, y);
+    pc->FixedUpdate();
+    platform::Input::MouseMove(x + 0.1f * static_cast<float>(size.w), y);
+    pc->FixedUpdate();
+    // 54 reference pixels × 0.01 on a mass of 0.5.
+    EXPECT_NEAR(pc->Body()->Velocity().x, 1.08f, 1e-4f) << size.w;
+    platform::Input::MouseRelease(x, y);
+
+    auto* e = Spawn("FriendS", -radius - 15, 0);
+    e->FixedUpdate();
+    platform::Transform* gold = platform::GameObject::Find("EffectLayer")->transform()->Find("EffectGoldM");
+    ASSERT_NE(gold, nullptr);
+    auto* text = gold->Find("EffectGoldNumber/Root/TextGoldNumber")->gameObject()->GetComponent<Torvelle::FloatingLabel>();
+    platform::ui::UiRect r;
+    ASSERT_TRUE(gold->Find("EffectGoldNumber/Root")->gameObject()->GetComponent<platform::ui::RectTransform>()->ScreenRect(r));
+    EXPECT_NEAR(r.Center().x, text->width * 0.5f * s + 10.0f, 0.01f) << size.w;
+  }
+  platform::Device::SetScreenSize(540, 960);
 }

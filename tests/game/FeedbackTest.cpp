@@ -6,9 +6,13 @@
 
 #include "arena/PlayerController.h"
 #include "core/GameSettingService.h"
+#include "core/KivGameSettings.h"
+#include "platform/AudioMixer.h"
 #include "platform/FeedbackLog.h"
+#include "platform/Log.h"
 #include "platform/audio/AudioClips.h"
 #include "platform/audio/AudioSource.h"
+#include "ui/UIController.h"
 
 using platform::FeedbackLog;
 using Strings = std::vector<std::string>;
@@ -16,6 +20,19 @@ using Strings = std::vector<std::string>;
 namespace {
 class Feedback : public GameTest::Fixture {
  protected:
+  // The game's two mixers, as the program registers them.
+  void BeforeSceneLoad() override {
+    platform::AudioMixers::Register("Music", &music_);
+    platform::AudioMixers::Register("Sfx", &sfx_);
+  }
+  void TearDown() override {
+    GameTest::Fixture::TearDown();
+    platform::AudioMixers::Remove("Music");
+    platform::AudioMixers::Remove("Sfx");
+  }
+  platform::RecordingAudioMixer music_{{"musicVol"}};
+  platform::RecordingAudioMixer sfx_{{"sfxVol"}};
+
   void SetVibration(bool on) { game->gameSettingService->SetVibration(on, false); }
 
   // The player ball touches another object of that scale (and tag).
@@ -101,5 +118,45 @@ TEST_F(Feedback, AClearEndsWithTheSuccessPatternAndALossWithTheFailurePattern) {
     Seconds(2.5f);
     game->RetryStage();
     Frames(2);
+  }
+}
+
+TEST_F(Feedback, TheSoundSwitchSilencesMusicAndEffectsTogetherAndTheVibrationSwitchStopsThePulses) {
+  platform::LogCapture log;
+  game->uiController->SetActive(game->uiController->UILoginBonusScreen, false);
+  Tap("UIHomeScreen/UISkinAndOption/UIOptionList/ButtonOptions");
+  const std::string options = "UIHomeScreen/UISkinAndOption/UIOptionList/";
+  struct Case {
+    const char* tap;  // the switch's hit area
+    bool sound, vibration;
+    const char* line;
+  } cases[] = {
+      {"ButtonSoundSet/ButtonSoundOn/Collider", false, true, "Sound: False"},
+      {"ButtonVibrationSet/ButtonVibrationOn/Collider", false, false, "Vibrate: False"},
+      {"ButtonSoundSet/ButtonSoundOff/Collider", true, false, "Sound: True"},
+      {"ButtonVibrationSet/ButtonVibrationOff/Collider", true, true, "Vibrate: True"},
+  };
+  for (const Case& c : cases) {
+    Tap(options + c.tap);
+    EXPECT_TRUE(log.Has(platform::LogLevel::Info, c.line)) << c.tap;
+    const auto& settings = game->gameSettingService->gameSettings;
+    EXPECT_EQ(settings.musicEnabled, c.sound) << c.tap;
+    EXPECT_EQ(settings.sfxEnabled, c.sound) << c.tap;  // one switch for both
+    EXPECT_EQ(settings.vibrationEnabled, c.vibration) << c.tap;
+    EXPECT_EQ(music_.IsMuted(), !c.sound) << c.tap;
+    EXPECT_EQ(sfx_.IsMuted(), !c.sound) << c.tap;
+    // Saved at once, both flags in the one file.
+    auto saved = RorOdoz::Settings::LoadObjectFromFile<RorOdoz::KivGameSettings>("GameSettings.kivf");
+    ASSERT_TRUE(saved) << c.tap;
+    EXPECT_EQ(saved->musicEnabled, c.sound) << c.tap;
+    EXPECT_EQ(saved->sfxEnabled, c.sound) << c.tap;
+    EXPECT_EQ(saved->vibrationEnabled, c.vibration) << c.tap;
+    // A contact now: heard (or played into the muted mixer) and felt only with vibration on.
+    FeedbackLog::Clear();
+    Touch(0.4f, "");
+    ASSERT_EQ(FeedbackLog::Sounds().size(), 1u);
+    EXPECT_EQ(FeedbackLog::Sounds()[0].muted, !c.sound) << c.tap;
+    EXPECT_EQ(FeedbackLog::HapticPatterns(), c.vibration ? Strings{"medium"} : Strings{}) << c.tap;
+    log.Clear();
   }
 }
