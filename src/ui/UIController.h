@@ -120,6 +120,7 @@ class ReviewScreenHelper {
 
 class UIController : public UIControllerBase {
  public:
+  static constexpr float LoginBonusStartShowCheckTime = 0.5f;
   // Registers UIController, UpgradeTabController, UpgradeButton,
   // CountDownHelper and the "UIController.*" button handlers.
   static void RegisterComponents();
@@ -280,6 +281,7 @@ class UIController : public UIControllerBase {
   int updateResistanceAnimationToLevel = 0;
   float updateResistanceAnimationCurrentAnimationTime = 0;
   platform::SequenceHandle pendingDeadReveal_;
+  platform::SequenceHandle pendingBonusCheck_;  // today's tick on the daily bonus window
 };
 
 }  // namespace Torvelle

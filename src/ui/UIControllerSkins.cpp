@@ -5,11 +5,13 @@
 #include "arena/Utils.h"
 #include "core/Settings.h"
 #include "platform/Log.h"
+#include "platform/ui/Animator.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/GridLayoutGroup.h"
 #include "platform/ui/ScrollRect.h"
 #include "platform/ui/Tween.h"
 #include "platform/ui/Text.h"
+#include "progression/LoginBonusController.h"
 #include "progression/SkinController.h"
 #include "progression/ThemeController.h"
 #include "progression/UpdatesController.h"
@@ -273,8 +275,37 @@ void UIController::SyncScroll(GameObject* scrollView, float& position, float& ve
 void UIController::ShowNotificationBallSkin(bool show) {
   SetChildActive(UIHomeScreen, "UISkinAndOption/ButtonSkin/Notification", show);
 }
-void UIController::ShowLoginBonusScreen() { SetActive(UILoginBonusScreen, true); }
-void UIController::HideLoginBonusScreen() { SetActive(UILoginBonusScreen, false); }
+// The daily bonus window: a tick on every day already taken, today's tick
+// (with its animation) 0.5 s after the window opens.
+void UIController::ShowLoginBonusScreen() {
+  const int64_t today = loginBonusController ? loginBonusController->GetBonusCount() : 1;
+  for (int day = 1; day <= 5; ++day) {
+    GameObject* check = Child(UILoginBonusScreenRoot, "Rewards/RewardDay" + std::to_string(day) + "/IconCheck");
+    if (!check) continue;
+    if (auto* animator = check->GetComponent<platform::ui::Animator>()) animator->SetEnabled(day == today);
+    SetActive(check, day < today);
+  }
+  pendingBonusCheck_.Cancel();
+  if (today >= 1 && today <= 5) {
+    platform::Handle<GameObject> check(
+        Child(UILoginBonusScreenRoot, "Rewards/RewardDay" + std::to_string(today) + "/IconCheck"));
+    pendingBonusCheck_ = After(LoginBonusStartShowCheckTime, [check] {
+      GameObject* c = check.Get();
+      if (!c) return;
+      c->SetActive(true);
+      auto* animator = c->GetComponent<platform::ui::Animator>();
+      if (animator && animator->Enabled() && !animator->defaultState.empty()) animator->Play(animator->defaultState, 0);
+    });
+  }
+  SetActive(UILoginBonusScreen, true);
+  if (loginBonusController) loginBonusController->ClearAllDebugFlags();
+  UpdateTranslationsText();
+  UpdatePlayerRank();
+}
+void UIController::HideLoginBonusScreen() {
+  pendingBonusCheck_.Cancel();
+  SetActive(UILoginBonusScreen, false);
+}
 // The offline reward's offer panel: the amount, and the double-by-video button
 // (with the taller card) only when a video is ready.
 void UIController::ShowWelcomeRewardScreen(int reward, bool canShowAd) {

@@ -12,6 +12,7 @@
 #include "platform/Input.h"
 #include "platform/automation/GameState.h"
 #include "platform/automation/ScriptRunner.h"
+#include "platform/ui/Animator.h"
 #include "platform/ui/UiSystem.h"
 #include "progression/LoginBonusController.h"
 #include "progression/SkinController.h"
@@ -114,6 +115,42 @@ TEST_F(LoginBonusFlow, ChangeSkinAndThemeIgnoreUnknownOrCurrentNames) {
   for (const auto& call : platform::ServiceCalls::All()) {
     EXPECT_NE(call.name, "Theme Skin Select");
     EXPECT_NE(call.name, "Ball Skin Select");
+  }
+}
+
+TEST_F(LoginBonusFlow, TheWindowTicksTheDaysTakenAndTodaysDayHalfASecondLater) {
+  auto tick = [this](int day) {
+    return Torvelle::UIController::FindPath(ui()->UILoginBonusScreenRoot,
+                                            "Rewards/RewardDay" + std::to_string(day) + "/IconCheck");
+  };
+  auto shown = [&](int day) { return Torvelle::UIController::IsShowing(tick(day)); };
+  // The first run opens the window on day 1; Claim takes it, so the next
+  // opening shows day 1 ticked at once and day 2 half a second later.
+  Seconds(0.4f);
+  EXPECT_FALSE(shown(1));
+  TapOk();
+  EXPECT_EQ(game->loginBonusController->GetBonusCount(), 2);
+  ui()->ShowLoginBonusScreen();
+  Frame();
+  EXPECT_TRUE(shown(1));
+  EXPECT_FALSE(shown(2));
+
+  for (int64_t today : {int64_t{1}, int64_t{3}, int64_t{5}, int64_t{6}}) {
+    ui()->HideLoginBonusScreen();
+    game->loginBonusController->lastBonusCount = today;
+    game->loginBonusController->flagShowOneTime = true;
+    ui()->ShowLoginBonusScreen();
+    Frame();
+    EXPECT_FALSE(game->loginBonusController->flagShowOneTime) << today;  // its debug flags cleared
+    for (int day = 1; day <= 5; ++day) EXPECT_EQ(shown(day), day < today) << "day " << day << " today " << today;
+    Seconds(0.5f);
+    for (int day = 1; day <= 5; ++day) EXPECT_EQ(shown(day), day <= today) << "day " << day << " today " << today;
+    if (today <= 5) {
+      auto* check = tick(static_cast<int>(today))->GetComponent<platform::ui::Animator>();
+      EXPECT_TRUE(check->Enabled());
+      EXPECT_EQ(check->CurrentStateName(), "Check");  // today's tick pops in
+      EXPECT_FALSE(tick(today == 1 ? 2 : 1)->GetComponent<platform::ui::Animator>()->Enabled());
+    }
   }
 }
 
