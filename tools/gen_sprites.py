@@ -926,6 +926,26 @@ def stage_icon(theme):
     return cv
 
 
+def soon_stage_icon():
+    """The next theme when none follows yet ("Soon"): a colourless arena in the
+    mist under a night sky, three dots where the ball would stand."""
+    cv = Canvas(128, 128)
+    cv.fill(offset(circle(64, 64, 60), 0, 3), (0, 0, 0, 0.3), soft=3)
+    cv.fill(circle(64, 64, 60), INK)
+    cv.fill(circle(64, 64, 55), vgrad(hexc("#323B5E"), hexc("#8C95B4"), 10, 118))
+    clip = circle(64, 64, 55)
+    side, top, ringc = hexc("#687089"), hexc("#B4BACB"), hexc("#959CB1")
+    cv.fill(inter(ellipse(64, 92, 40, 11), clip), (0, 0, 0, 0.25), soft=3)
+    cv.fill(inter(union(ellipse(64, 80, 42, 16), rrect(22, 66, 106, 80, 0)), clip), side)
+    cv.fill(ellipse(64, 66, 42, 16), top)
+    for rr in (0.72, 0.42):
+        cv.fill(ellipse(64, 66, 42 * rr, 16 * rr), ringc)
+        cv.fill(ellipse(64, 66, 42 * rr - 3, 16 * rr - 1.5), top)
+    for dx in (-18, 0, 18):
+        outlined(cv, circle(64 + dx, 44, 7), WHITE, INK, 3)
+    return cv
+
+
 # ---------------------------------------------------------------- everything
 
 def all_sprites():
@@ -951,6 +971,7 @@ def all_sprites():
     with open(os.path.join(RES, "Data", "themes.json")) as fh:
         for t in json.load(fh)["themes"]:
             sprites["StageSkin/IconStage" + t["id"]] = lambda t=t: stage_icon(t)
+    sprites["StageSkin/IconStageSoon"] = soon_stage_icon
     for rel, mat in ball_templates():
         sprites[skin_key(rel)] = lambda mat=mat: skin_icon(mat)
     return sprites

@@ -11,6 +11,8 @@
 #include "platform/ui/Graphic.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UiSystem.h"
+#include "platform/Resources.h"
+#include "progression/ThemeController.h"
 #include "ui/UIController.h"
 
 namespace {
@@ -293,3 +295,22 @@ TEST_F(UIControllerTest, PowerUpHintOnTheLossScreenShowsOnce) {
 }
 
 }  // namespace
+
+TEST_F(UIControllerTest, TheClearScreenDrawsTheNextThemeIconUnderEveryTheme) {
+  // Under the last theme no theme follows: its next icon is "Soon", a sprite
+  // like the others (never the blank square of a missing one).
+  auto* themes = ui->GetThemeController();
+  ASSERT_NE(themes, nullptr);
+  bool soon = false;
+  for (const auto* theme : themes->GetThemeList()) {
+    themes->currentTheme = theme->name;
+    const std::string next = themes->GetNextTheme();
+    soon = soon || next == "Soon";
+    ui->ShowCompleteScreenMap(*themes, 31);
+    auto* icon = ui->UICompleteNextStageIcon->GetComponent<platform::ui::Image>();
+    EXPECT_EQ(icon->Sprite(), "Textures/UI/StageSkin/IconStage" + next) << theme->name;
+    EXPECT_TRUE(platform::Resources::Exists(icon->Sprite())) << theme->name << " -> " << next;
+    EXPECT_NE(icon->Texture(), platform::ui::kNoTexture) << theme->name;
+  }
+  EXPECT_TRUE(soon);
+}
