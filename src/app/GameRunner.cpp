@@ -35,6 +35,7 @@
 #include "platform/sdl/GlContext.h"
 #include "platform/sdl/ScreenCapture.h"
 #include "platform/sdl/SdlAudio.h"
+#include "platform/sdl/SdlUrlOpener.h"
 #include "platform/sdl/SdlBackend.h"
 
 namespace Torvelle {
@@ -204,10 +205,13 @@ int RunGame(const std::vector<std::string>& args) {
   // With the window, sound goes to the SDL device (its mixers replace the
   // recording ones); no device means silence, not an error.
   std::unique_ptr<platform::SdlAudio> audio;
+  // The window opens web addresses through the system; headless only records them.
+  platform::SdlUrlOpener urlOpener;
   if (!headless) {
     audio = std::make_unique<platform::SdlAudio>();
     audio->Open();
     audio->Register();
+    platform::UrlOpener::SetCurrent(&urlOpener);
   }
 
   if (!RequiredDataPresent()) {
@@ -223,6 +227,7 @@ int RunGame(const std::vector<std::string>& args) {
   int rc = headless ? RunHeadless(engine, options) : RunWindow(engine, *window, options);
   if (!options.dump.empty() && !WriteDump(options.dump)) rc = rc ? rc : 1;
   engine.Shutdown();
+  platform::UrlOpener::SetCurrent(nullptr);
   window.reset();
   audio.reset();
   platform::ReleaseOffscreenContext();

@@ -5,6 +5,7 @@
 #include "platform/Device.h"
 #include "platform/Log.h"
 #include "platform/Resources.h"
+#include "platform/UrlOpener.h"
 #include "platform/WallClock.h"
 #include "platform/ui/Button.h"
 #include "ui/UIControllerHelpers.h"
@@ -72,13 +73,12 @@ std::string ReviewScreenHelper::PlayStoreAddress() {
 
 void ReviewScreenHelper::GoToPlayStore() {
   SetAsShowed();
-  const std::string os = platform::Device::Platform();
-  if (os != "Android") {
-    platform::Log::Info("[Torvelle]: Review: no store to open on " + os);
-    return;
-  }
+  // The store page opens through the platform: the system's handler on the
+  // desktop and on phones, a new tab in the browser build.
   const std::string address = PlayStoreAddress();
-  if (!address.empty()) platform::Log::Info("[Torvelle]: Review: opening the store page");
+  if (address.empty()) return;
+  platform::Log::Info("[Torvelle]: Review: opening the store page " + address);
+  platform::UrlOpener::OpenURL(address);
 }
 
 // --- age confirmation

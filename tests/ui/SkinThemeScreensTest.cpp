@@ -11,6 +11,7 @@
 #include "core/Settings.h"
 #include "platform/Log.h"
 #include "platform/Transform.h"
+#include "platform/UrlOpener.h"
 #include "platform/WallClock.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Graphic.h"
@@ -347,11 +348,22 @@ TEST_F(SkinThemeScreensTest, ReviewRuleOffersAfterBonusStagesOnceADayAtMostThree
   EXPECT_FALSE(Settings::Load("ReviewShowed", false));
   UIController::SetActive(ui->UIReviewWindow, true);
   Seconds(0.4f);
+  // OK opens the store page from the configuration through the platform.
+  struct Opener : platform::UrlOpener {
+    std::vector<std::string> opened;
+    bool Open(const std::string& url) override {
+      opened.push_back(url);
+      return true;
+    }
+  } opener;
+  platform::UrlOpener::SetCurrent(&opener);
   Tap("UIReviewWindow/Root/ButtonOK");
+  platform::UrlOpener::SetCurrent(nullptr);
   EXPECT_FALSE(UIController::IsShowing(ui->UIReviewWindow));
   EXPECT_EQ(LastEvent("Review Popup")->params.Find("action")->AsString(), "ok");
   EXPECT_TRUE(Settings::Load("ReviewShowed", false));
-  EXPECT_TRUE(capture_->Contains(platform::LogLevel::Info, "[Torvelle]: Review: no store to open on"));
+  EXPECT_EQ(opener.opened, std::vector<std::string>{ReviewScreenHelper::PlayStoreAddress()});
+  EXPECT_FALSE(ReviewScreenHelper::PlayStoreAddress().empty());
   platform::WallClock::Set(start + 10 * day);
   EXPECT_FALSE(ReviewScreenHelper::CanShowReviewScreen("Bonus"));
   EXPECT_TRUE(capture_->Has(platform::LogLevel::Info, "[Torvelle]: Show Review Screen: No show. Already showed!"));
