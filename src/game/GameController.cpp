@@ -462,9 +462,12 @@ void GameController::FinalizeAutoData() {
 }
 
 // The coins the player owns: the counted ones and those the count-up has still
-// to add. Pause and quit save this sum: an app killed in the background after
-// a pause, or closed during the count-up, would otherwise lose the payout.
+// to add. Every save of the coins saves this sum, the moment coins are given:
+// an app killed during the count-up (or any time before the next save) would
+// otherwise lose them.
 int GameController::CoinsOwned() const { return currentCoins + std::max(0, remainSumCoins); }
+
+void GameController::SaveCoins() { Settings::Save("currentCoinsInt", CoinsOwned()); }
 
 void GameController::OnApplicationPause(bool pause) {
   platform::Log::Info(std::string("[Torvelle]: APP PAUSED: ") + TrueFalse(pause));
@@ -474,8 +477,11 @@ void GameController::OnApplicationPause(bool pause) {
   }
   flagAppResumed = false;
   if (!flagInitialized) return;
-  welcomeReward.SetLastPlayTime();
-  Settings::Save("currentCoinsInt", CoinsOwned());
+  {
+    Settings::Batch batch;
+    welcomeReward.SetLastPlayTime();
+    SaveCoins();
+  }
   const bool music = gameSettingService && gameSettingService->gameSettings.musicEnabled;
   AnalyticsService::Sound(music);
   AnalyticsService::Vibration(VibrationEnabled());
@@ -515,8 +521,11 @@ void GameController::OnApplicationQuit() {
   platform::Log::Info("[Torvelle]: APP QUIT");
   flagAppResumed = false;
   if (!flagInitialized) return;
-  welcomeReward.SetLastPlayTime();
-  Settings::Save("currentCoinsInt", CoinsOwned());
+  {
+    Settings::Batch batch;
+    welcomeReward.SetLastPlayTime();
+    SaveCoins();
+  }
   // The desktop and headless programs are the development host.
   if (platform::Device::Platform() != "Android" && platform::Device::Platform() != "IPhonePlayer")
     FinalizeAutoData();

@@ -1,5 +1,6 @@
 // The game controller's home-screen actions: upgrades, skins, themes, the
 // in-game notifications, the login bonus and the welcome reward.
+#include <algorithm>
 #include "game/GameController.h"
 
 #include "analytics/AnalyticsService.h"
@@ -34,7 +35,7 @@ std::string GameController::StageBucket(int stageIndex) {
 
 // The coins after an upgrade was paid: saved, then shown.
 void GameController::SaveAndDrawCoins() {
-  Settings::Save("currentCoinsInt", currentCoins);
+  SaveCoins();
   if (uiController) uiController->DrawCoins(currentCoins);
 }
 
@@ -52,8 +53,11 @@ bool GameController::SpendCoins(float price) {
   return true;
 }
 
+// Each purchase stores the coins paid with the new level and price in one
+// batch: a kill keeps all of it or none.
 void GameController::BuyUpdateForce(bool useCoins) {
   if (uiController && uiController->IsShowingForceAnimation()) return;
+  Settings::Batch batch;
   if (flagShowingPowerUpTutorial) {
     if (uiController) uiController->HidePowerUpTutorial();
     flagShowingPowerUpTutorial = false;
@@ -78,6 +82,7 @@ void GameController::BuyUpdateForce(bool useCoins) {
 
 void GameController::BuyUpdateResistance(bool useCoins) {
   if (uiController && uiController->IsShowingResistanceAnimation()) return;
+  Settings::Batch batch;
   if (useCoins && !SpendCoins(updatesController->GetNeccessaryCoinsForUpdateResistance())) return;
   const UpgradeLevel from = updatesController->GetResistanceLevels();
   updatesController->BuyResistanceUpdate();
@@ -95,6 +100,7 @@ void GameController::BuyUpdateResistance(bool useCoins) {
 }
 
 void GameController::BuyUpdateCoins() {
+  Settings::Batch batch;
   if (!SpendCoins(updatesController->GetNeccessaryCoinsForUpdateCoins())) return;
   characterController->ShowUpdateEffect();
   updatesController->BuyCoinUpdate();
@@ -170,6 +176,7 @@ void GameController::ChangeSkin(const std::string& newSkin) {
 }
 
 void GameController::ChangeTheme(const std::string& newTheme) {
+  Settings::Batch batch;  // the theme and what the new layout stores, together
   if (!themeController->ValidTheme(newTheme) || newTheme == themeController->GetTheme()) return;
   themeController->SetNewTheme(newTheme);
   stageController->FirstLoadStage(true);
@@ -199,11 +206,19 @@ void GameController::AcceptLoginBonus() {
   }
   AnalyticsService::CustomEvent("Login Bonus", EventData{{"day", loginBonusController->GetBonusCount()}});
   if (uiController) uiController->HideLoginBonusScreen();
+  // The day's ball reaches its file before the day is used up: a kill in
+  // between leaves the ball owned and the day still to take (taking it again
+  // grants nothing twice). The day, its time and the new selection are then
+  // stored together.
+  const std::optional<LoginBonusItem> due = loginBonusController->BonusOfTheDay();
+  const bool ball = due && due->type == LoginBonusController::LOGIN_BONUS_BALL;
+  if (ball) skinController->UnlockBonusBall(due->prefab);
+  Settings::Batch batch;
   const std::optional<LoginBonusItem> item = loginBonusController->GetBonusAndProcess();
   CheckIngameNotifications();
   if (!item) return;
   if (item->type == LoginBonusController::LOGIN_BONUS_BALL) {
-    skinController->UnlockBonusBall(item->prefab);
+    skinController->UnlockBonusBall(item->prefab);  // nothing when owned already
     if (uiController) uiController->SetSkinNumber(*skinController);
     ChangeSkin(item->prefab);
   } else if (item->type == LoginBonusController::LOGIN_BONUS_STAGE) {
@@ -214,7 +229,13 @@ void GameController::AcceptLoginBonus() {
 void GameController::AcceptWelcomeReward() {
   if (uiController) uiController->HideWelcomeRewardScreen();
   const float percent = updatesController ? updatesController->GetUpdateCoinsPercent() : 100.0f;
-  remainSumCoins = welcomeReward.GetRewardAndProcess(percent);
+  {
+    // The coins and the restarted offline clock are stored together. Added to
+    // what may still be counting up, never in place of it.
+    Settings::Batch batch;
+    remainSumCoins = std::max(0, remainSumCoins) + welcomeReward.GetRewardAndProcess(percent);
+    SaveCoins();
+  }
   CheckIngameNotifications();
 }
 

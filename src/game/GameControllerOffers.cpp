@@ -3,6 +3,7 @@
 // The service calls back exactly one of the two handlers later on the main
 // loop (none when the player leaves the video early); by then the game may
 // have moved on, so each handler acts on the state it finds.
+#include <algorithm>
 #include <functional>
 #include <string>
 
@@ -10,6 +11,7 @@
 #include "analytics/AnalyticsService.h"
 #include "arena/CharacterController.h"
 #include "arena/StageController.h"
+#include "core/Settings.h"
 #include "game/GameController.h"
 #include "platform/Handlers.h"
 #include "platform/Log.h"
@@ -321,6 +323,8 @@ std::string GameController::GetPowerUpFreeTypeForResistance(int coins, int deadI
 void GameController::GetDoubleWelcomeReward() {
   if (uiController) uiController->HideWelcomeRewardCollectScreen();
   const float percent = updatesController->GetUpdateCoinsPercent();
+  // The coins and the restarted offline clock are stored together.
+  RorOdoz::Settings::Batch batch;
   // Added to what may still be counting up (stage coins of an arrival), never
   // in place of it.
   if (welcomeReward.GetReward(percent) != 0) {
@@ -332,6 +336,7 @@ void GameController::GetDoubleWelcomeReward() {
     welcomeReward.SetLastPlayTime(2 * now);
   }
   addTemporalReward = 0;
+  SaveCoins();
   CheckIngameNotifications();
 }
 

@@ -1,10 +1,12 @@
 // The game controller's side of the ball-skin and theme screens, the
 // tutorials and the dialogs (review, age confirmation).
+#include <algorithm>
 #include <string>
 
 #include "analytics/AnalyticsService.h"
 #include "arena/CharacterController.h"
 #include "arena/StageController.h"
+#include "core/Settings.h"
 #include "game/GameController.h"
 #include "platform/GameObject.h"
 #include "platform/Handlers.h"
@@ -85,12 +87,16 @@ void GameController::BuyNewSkinWithCoins() {
     platform::Log::Info("[Torvelle] Skin unlock: every skin is owned");
     return;
   }
+  // What the player gets is written before what they pay: the owned skins
+  // file at once, the coins and the next skin price together when the batch
+  // ends. A kill in between leaves the skin owned and the coins unpaid.
+  RorOdoz::Settings::Batch batch;
   if (!SpendCoins(updatesController->GetNeccessaryCoinsForNewSkin())) {
     platform::Log::Info("[Torvelle] Skin unlock: not enough coins");
     return;
   }
-  SaveAndDrawCoins();
   BuyNewSkin();
+  SaveAndDrawCoins();
   CheckIngameNotifications();
 }
 

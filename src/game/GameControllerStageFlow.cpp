@@ -1,5 +1,6 @@
 // The game controller's stage flow: play, pause, clear and payout, loss,
 // retry and the continue, the special bonus stage and the full reset.
+#include <algorithm>
 #include "game/GameController.h"
 
 #include "analytics/AnalyticsService.h"
@@ -65,7 +66,7 @@ void GameController::NextLevel() {
   EventData stageOnly{{"stage", StageNumber()}};
   if (characterController->IsDoubleCharacterSize()) AnalyticsService::CustomEvent("SizeX2 Win", stageOnly);
   if (flagUsedContinue) AnalyticsService::CustomEvent("Continue Win", stageOnly);
-  Settings::Save("currentCoinsInt", currentCoins);
+  SaveCoins();
   characterController->StopInput();
   ShowCompleteScreenAfterTime(PlayerCompleteEndTime);
   SuccessHaptic();
@@ -79,7 +80,7 @@ void GameController::NextLevel() {
 
 void GameController::NextLevelFromSpecialBonusStage() {
   flagUpdatingLevel = true;
-  Settings::Save("currentCoinsInt", currentCoins);
+  SaveCoins();
   characterController->StopInput();
   ShowCompleteScreenAfterTime(PlayerCompleteEndTime);
   SuccessHaptic();
@@ -118,10 +119,16 @@ void GameController::ContinueToNextStageAfterDouble() {
 }
 
 void GameController::ContinueToNextStage() {
+  // The payout, the next stage and whatever the stage change stores reach the
+  // disk together when this ends: a kill never keeps the next stage without
+  // the coins that cleared it. A free skin is written first, before the batch.
+  Settings::Batch batch;
   ResetLifeSave();
   flagCoinX2 = false;
-  remainSumCoins = stageCoins;
+  // Added to what may still be counting up, never in place of it.
+  remainSumCoins = std::max(0, remainSumCoins) + stageCoins;
   stageCoins = 0;
+  SaveCoins();
   characterController->DisablePlayerEffect();
   if (uiController) uiController->HideCollectRewardScreen();
   flagUsedContinue = false;

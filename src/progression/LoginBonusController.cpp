@@ -81,6 +81,14 @@ bool LoginBonusController::IsBonusTime() {
   return WallClock::TodayLocal() > LocalDateOf(lastBonusTime);
 }
 
+std::optional<LoginBonusItem> LoginBonusController::BonusOfTheDay() const {
+  const int64_t day = LoadCount();
+  for (const LoginBonusItem& item : loginBonus.bonus) {
+    if (item.unlockDay == day) return item;
+  }
+  return std::nullopt;
+}
+
 std::optional<LoginBonusItem> LoginBonusController::GetBonusAndProcess() {
   lastBonusTime = WallClock::NowUnixSeconds();
   RorOdoz::Settings::Save(Keys::SettingsLastBonusTime.name, lastBonusTime);

@@ -35,6 +35,8 @@ class LoginBonusController : public platform::Component {
   int64_t GetBonusCount() const { return lastBonusCount; }
   bool HasBonus() const { return lastBonusCount < LoginBonusMaxDayCount + 1; }
   bool IsBonusTime();
+  // The item the next GetBonusAndProcess gives, or nothing.
+  std::optional<LoginBonusItem> BonusOfTheDay() const;
   // Records that today's bonus was taken; the item of the day just taken, or
   // nothing when the calendar has none for it.
   std::optional<LoginBonusItem> GetBonusAndProcess();

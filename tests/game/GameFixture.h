@@ -41,6 +41,11 @@ class Fixture : public testing::Test {
     fs::remove_all(dir_);
     RorOdoz::Settings::Close();
     platform::DataFolder::Set(dir_);
+    Boot();
+  }
+
+  // Starts the game scene on the data folder as it stands.
+  void Boot() {
     platform::Random::Seed(99);
     platform::Input::Reset();
     platform::Input::SetMouseStandsForFinger(true);
@@ -63,7 +68,8 @@ class Fixture : public testing::Test {
   // A suite's own set-up that must come before the scene wakes.
   virtual void BeforeSceneLoad() {}
 
-  void TearDown() override {
+  // Ends the game without any of its closing steps, as a killed process ends.
+  void Stop() {
     engine_.reset();
     world_.reset();
     platform::SceneLoader::Reset();
@@ -71,6 +77,21 @@ class Fixture : public testing::Test {
     platform::Time::Reset();
     RorOdoz::Settings::Close();
     platform::ServiceCalls::Clear();
+  }
+
+  // Another run of the game: on the same data folder, or on an empty one.
+  void Restart(bool emptyFolder = false) {
+    Stop();
+    if (emptyFolder) {
+      fs::remove_all(dir_);
+      platform::DataFolder::Set(dir_);
+    }
+    Boot();
+  }
+  const fs::path& Folder() const { return dir_; }
+
+  void TearDown() override {
+    Stop();
     platform::DataFolder::Set(saved_);
     std::error_code ec;
     fs::remove_all(dir_, ec);
