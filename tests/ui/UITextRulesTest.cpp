@@ -320,7 +320,7 @@ TEST_F(UITextRules, EveryTextStandsOutFromWhatIsBehindIt) {
        }},
   };
   int checked = 0;
-  for (const char* lang : {"en", "ja"}) {
+  for (const char* lang : {"en", "es", "ja"}) {
     RorOdoz::TranslationService::Instance().SetLocale(lang);
     FillStateTexts();
     for (const Look& look : looks) {

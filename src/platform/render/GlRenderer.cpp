@@ -294,8 +294,8 @@ void main() {
     light = max(light, vec3(0.62));
     vec3 key = normalize(v + vec3(-0.55, 0.65, -0.25));
     float spec = pow(max(dot(n, normalize(key + v)), 0.0), 36.0);
-    col = base.rgb * light + highlight * vParams.w + vec3(spec) * (0.35 + 0.6 * vParams.w);
-    col += mix(uSky, vec3(1.0), 0.5) * pow(1.0 - ndv, 3.0) * 0.3;
+    col = base.rgb * light + highlight * vParams.w + vec3(spec) * (0.2 + 0.5 * vParams.w);
+    col += mix(uSky, vec3(1.0), 0.5) * pow(1.0 - ndv, 3.0) * 0.22;
     if (vMetal > 0.0) {
       // Polished metal: the surroundings mirrored (bright above the arenas,
       // the dark void below), a hard highlight and a bright edge.
@@ -318,8 +318,8 @@ void main() {
     if (halo > 0) {
       // The player's ball: a bright warm ring round its edge with a thin
       // dark line outside it, so it stands out among the enemies at a glance.
-      col = mix(col, vec3(1.15, 1.0, 0.55), 0.92 * smoothstep(0.6, 0.48, ndv));
-      col = mix(col, vec3(0.16, 0.12, 0.06), smoothstep(0.24, 0.14, ndv));
+      col = mix(col, vec3(1.15, 1.0, 0.55), 0.92 * smoothstep(0.66, 0.52, ndv));
+      col = mix(col, vec3(0.16, 0.12, 0.06), smoothstep(0.4, 0.3, ndv));
     }
   }
 #else
