@@ -86,14 +86,16 @@ def steer(s):
     return dx / d * sp, dy / d * sp
 
 
-def play_stage(g, shot):
+def play_stage(g, shot, done=None, limit=60 * 90):
+    """Steers until the play screen closes, done(state) answers true or the
+    frame limit is reached; with shot, a screenshot after 240 frames."""
     fx, fy = 270.0, 440.0
     g.cmd({"cmd": "touch", "x": fx, "y": fy})
     g.wait()
     prev = None
-    for step in range(60 * 90):
+    for step in range(limit):
         s = g.state()
-        if s["screen"] != "PLAY":
+        if s["screen"] != "PLAY" or s.get("player") is None or (done and done(s)):
             break
         pl = s["player"]
         if prev is None:

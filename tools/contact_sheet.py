@@ -14,7 +14,6 @@ through its automation interface (see docs/automation.md), four at a time.
 """
 import concurrent.futures
 import json
-import math
 import os
 import struct
 import sys
@@ -183,33 +182,7 @@ class Run(autoplay.Game):
 
     def play_until(self, done, limit=60 * 40):
         """Steers as the smoke player does until done(state) or the limit."""
-        fx, fy = 270.0, 440.0
-        self.cmd({"cmd": "touch", "x": fx, "y": fy})
-        self.wait()
-        prev = None
-        for _ in range(limit):
-            s = self.state()
-            if done(s) or s["screen"] != "PLAY" or s["player"] is None:
-                break
-            pl = s["player"]
-            prev = prev or (pl["x"], pl["y"])
-            vel = ((pl["x"] - prev[0]) * 60, (pl["y"] - prev[1]) * 60)
-            prev = (pl["x"], pl["y"])
-            wx, wy = autoplay.steer(s)
-            mx, my = (wx - vel[0]) / 60 * autoplay.GAIN, (wy - vel[1]) / 60 * autoplay.GAIN
-            m = math.hypot(mx, my)
-            if m > 40:
-                mx, my = mx / m * 40, my / m * 40
-            fx, fy = fx + mx, fy + my
-            if not (20 < fx < 520 and 60 < fy < 780):
-                self.cmd({"cmd": "release"})
-                self.wait()
-                fx, fy = 270.0 - math.copysign(200, mx), 440.0 - math.copysign(300, my)
-                self.cmd({"cmd": "touch", "x": fx, "y": fy})
-                continue
-            self.cmd({"cmd": "move", "x": fx, "y": fy})
-            self.wait()
-        self.cmd({"cmd": "release"})
+        autoplay.play_stage(self, None, done, limit)
         self.wait()
 
     def fall_off(self):
