@@ -292,10 +292,12 @@ void main() {
       highlight += uLightColor[i] * pow(max(dot(n, h), 0.0), 48.0);
     }
     light = max(light, vec3(0.62));
-    vec3 key = normalize(v + vec3(-0.55, 0.65, -0.25));
-    float spec = pow(max(dot(n, normalize(key + v)), 0.0), 36.0);
+    // The key light comes from the upper left of the game camera's view (a
+    // fixed world direction: the camera never turns).
+    float spec = pow(max(dot(n, normalize(vec3(-0.47, 0.08, -0.88) + v)), 0.0), 36.0);
     col = base.rgb * light + highlight * vParams.w + vec3(spec) * (0.2 + 0.5 * vParams.w);
-    col += mix(uSky, vec3(1.0), 0.5) * pow(1.0 - ndv, 3.0) * 0.22;
+    float edge = 1.0 - ndv;
+    col += mix(uSky, vec3(1.0), 0.5) * (edge * edge * edge * 0.22);
     if (vMetal > 0.0) {
       // Polished metal: the surroundings mirrored (bright above the arenas,
       // the dark void below), a hard highlight and a bright edge.
