@@ -3,6 +3,8 @@
 #include <stdexcept>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "ads/IronSourceService.h"
 #include "platform/Log.h"
 #include "platform/automation/GameState.h"

@@ -9,7 +9,7 @@
 //   {"cmd":"ads","action":"show"}                    plays a video through the service
 //   {"cmd":"ads","action":"close"}                   presses the overlay's close button
 // Settings and an action may share one command (settings first).
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include "platform/ads/SimulatedAdProvider.h"
 

@@ -1,5 +1,7 @@
 #include "app/OutsideServices.h"
 
+#include <nlohmann/json.hpp>
+
 #include "app/AdsAutomation.h"
 #include "platform/ServiceCalls.h"
 #include "platform/Files.h"

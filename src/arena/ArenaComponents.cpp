@@ -3,6 +3,8 @@
 #include <stdexcept>
 #include <string>
 
+#include <nlohmann/json.hpp>
+
 #include "arena/ArenaSupport.h"
 #include "arena/CameraController.h"
 #include "arena/CharacterController.h"

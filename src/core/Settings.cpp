@@ -7,6 +7,8 @@
 #include <memory>
 #include <system_error>
 
+#include <nlohmann/json.hpp>
+
 #include "core/DurableWrite.h"
 #include "core/KeyValueStore.h"
 #include "platform/Files.h"

@@ -23,7 +23,7 @@
 #include <string>
 #include <variant>
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include "core/BinaryFormatter.h"
 #include "core/SettingsKeys.h"

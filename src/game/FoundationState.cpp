@@ -1,5 +1,7 @@
 #include "game/FoundationState.h"
 
+#include <nlohmann/json.hpp>
+
 #include "core/GameSettingService.h"
 #include "core/Settings.h"
 #include "platform/Time.h"

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "game/GameBaseWithAdAndDebug.h"
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include "platform/Math.h"
 

@@ -1,5 +1,7 @@
 #include "platform/FeedbackLog.h"
 
+#include <nlohmann/json.hpp>
+
 #include "platform/Time.h"
 #include "platform/automation/GameState.h"
 

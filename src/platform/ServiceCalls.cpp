@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <fstream>
 
+#include <nlohmann/json.hpp>
+
 #include "platform/Files.h"
 #include "platform/TextFormat.h"
 #include "platform/Log.h"
@@ -108,6 +110,8 @@ nlohmann::ordered_json Params::ToJson() const {
   for (const Entry& e : entries_) out[e.first] = e.second.ToJson();
   return out;
 }
+
+std::string Params::JsonText() const { return ToJson().dump(); }
 
 nlohmann::ordered_json Params::TypesJson() const {
   nlohmann::ordered_json out = nlohmann::ordered_json::object();

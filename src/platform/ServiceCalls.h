@@ -16,7 +16,7 @@
 #include <variant>
 #include <vector>
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 namespace platform {
 
@@ -80,7 +80,7 @@ class Params {
   nlohmann::ordered_json ToJson() const;
   // {"stage":"int","wave":"int"}, in order.
   nlohmann::ordered_json TypesJson() const;
-  std::string JsonText() const { return ToJson().dump(); }
+  std::string JsonText() const;
 
   bool operator==(const Params&) const = default;
 

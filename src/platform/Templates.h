@@ -7,7 +7,7 @@
 // its key and the field, and nothing of it joins the scene.
 #include <string>
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include "platform/Math.h"
 

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include <nlohmann/json.hpp>
+
 #include "game/constants/UpdatesAndInflationConstants.h"
 #include "platform/ComponentRegistry.h"
 #include "platform/Log.h"

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include <nlohmann/json.hpp>
+
 #include "core/Settings.h"
 #include "core/SettingsKeys.h"
 #include "platform/TextFormat.h"

@@ -6,7 +6,7 @@
 // reward becomes due during play. A clock set backwards gives nothing.
 #include <cstdint>
 #include <functional>
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 #include <string>
 
 namespace Torvelle {

@@ -2,6 +2,7 @@
 // close button, the end events in either order, one per frame, failures, and
 // the rewarded-video service on top of it.
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <algorithm>
 #include <stdexcept>

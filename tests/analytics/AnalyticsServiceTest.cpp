@@ -2,6 +2,7 @@
 // and Tenjin; Facebook's readiness (the first event is lost for Facebook
 // only); the log lines; the kinds of the parameters.
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <functional>
 #include <string>

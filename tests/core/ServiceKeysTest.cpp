@@ -1,6 +1,7 @@
 // The keys of the outside services are configuration: read from
 // Config/ServiceKeys, handed to the SDKs, and never logged or recorded.
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <filesystem>
 #include <string>

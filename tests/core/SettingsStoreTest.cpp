@@ -2,6 +2,7 @@
 // durability across reopening, damaged and unwritable files.
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include <nlohmann/json.hpp>
 
 #include <cmath>
 #include <filesystem>

@@ -1,5 +1,6 @@
 // Haptic patterns reach the current device and are recorded in order.
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include "platform/ServiceCalls.h"
 #include "platform/haptics/Haptics.h"

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <stdexcept>
 
+#include <nlohmann/json.hpp>
+
 #include "platform/ServiceCalls.h"
 #include "platform/Engine.h"
 #include "platform/Log.h"

@@ -19,7 +19,7 @@
 #include <functional>
 #include <string>
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include "platform/ServiceCalls.h"
 #include "platform/Sequences.h"

@@ -5,6 +5,8 @@
 #include <fstream>
 #include <stdexcept>
 
+#include <nlohmann/json.hpp>
+
 #include "platform/Files.h"
 #include "platform/Input.h"
 #include "platform/Log.h"

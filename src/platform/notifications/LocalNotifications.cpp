@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include <nlohmann/json.hpp>
+
 #include "platform/ServiceCalls.h"
 #include "platform/Files.h"
 #include "platform/Log.h"

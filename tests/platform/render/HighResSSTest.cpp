@@ -1,5 +1,6 @@
 // The debug screenshot's file name and size, and the scene lighting set-up.
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <sstream>
 
