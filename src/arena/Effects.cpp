@@ -76,6 +76,11 @@ void CoinCollitionController::Start() {
   positionYCalculated = screenScaleY * 200.0f;
 }
 
+void CoinCollitionController::OnDestroy() {
+  if (flagDestroying) return;
+  if (platform::GameObject* l = label.Get()) platform::Object::Destroy(l);
+}
+
 void CoinCollitionController::FixedUpdate() { transform()->Rotate({0, 0, 4.0f}); }
 
 void CoinCollitionController::OnTriggerEnter2D(platform::GameObject& /*other*/) {

@@ -54,6 +54,9 @@ class CoinCollitionController : public platform::Component {
   void Start() override;
   void FixedUpdate() override;
   void OnTriggerEnter2D(platform::GameObject& other) override;
+  // A coin removed uncollected (with its stage) takes its hidden label along;
+  // a collected coin's label goes when its animation ends.
+  void OnDestroy() override;
 
   std::string effectGoldNumber = "Prefabs/Effect/EffectGoldNumber";
   bool flagDestroying = false;

@@ -143,6 +143,28 @@ TEST_F(ArenaStage, BonusCoinPaysOnce) {
   EXPECT_EQ(chars->reportedBonusCoins, 20);
 }
 
+TEST_F(ArenaStage, CoinsRemovedWithTheirStageTakeTheirLabelsAlong) {
+  auto labels = [] {
+    size_t n = 0;
+    platform::Transform* layer = platform::GameObject::Find("StaticEffectLayer")->transform();
+    for (int i = 0; i < layer->ChildCount(); ++i)
+      n += layer->GetChild(i)->gameObject()->Name().rfind("EffectGoldNumber", 0) == 0;
+    return n;
+  };
+  const size_t before = labels();
+  Load(4);
+  const size_t coins = platform::GameObject::FindGameObjectsWithTag("Coin").size();
+  ASSERT_GE(coins, 2u);
+  Frames(2);
+  EXPECT_EQ(labels(), before + coins);
+  // Collect one coin, then leave the stage with the rest uncollected.
+  platform::GameObject::FindGameObjectsWithTag("Coin")[0]->GetComponent<Torvelle::CoinCollitionController>()->OnTriggerEnter2D(
+      *chars->PlayerObject());
+  Load(0);
+  Frames(60);
+  EXPECT_EQ(labels(), before);
+}
+
 TEST_F(ArenaStage, PauseRampTakesFifteenFrames) {
   for (int i = 0; i < 14; ++i) Torvelle::Effects::PauseResumeEffect(true);
   EXPECT_NEAR(platform::Time::TimeScale(), 0.02f, 1e-4);
