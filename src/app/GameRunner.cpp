@@ -225,6 +225,7 @@ int RunGame(const std::vector<std::string>& args) {
   }
 
   int rc = headless ? RunHeadless(engine, options) : RunWindow(engine, *window, options);
+  if (std::optional<int> code = platform::Device::ExitRequested()) rc = *code;
   if (!options.dump.empty() && !WriteDump(options.dump)) rc = rc ? rc : 1;
   engine.Shutdown();
   platform::UrlOpener::SetCurrent(nullptr);

@@ -13,12 +13,15 @@
 #include "platform/FieldReader.h"
 #include "platform/GameObject.h"
 #include "platform/Handlers.h"
+#include "platform/Input.h"
 #include "platform/Log.h"
 #include "platform/SceneLoader.h"
 #include "platform/Time.h"
 #include "platform/automation/GameState.h"
 #include "platform/automation/ScriptRunner.h"
 #include "platform/ui/Graphic.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Text.h"
 
 namespace Torvelle {
 
@@ -69,16 +72,48 @@ void LoadSceneController::Update() {
   const double now = platform::Time::RealtimeSinceStartup();
   if (progressBar) progressBar->fillAmount = BarFill(load_->Progress(), now);
   if (load_->Failed()) {
-    // The loader has named what is wrong; the loading screen stays.
+    // The loader has named what is wrong; the loading screen says so, then
+    // the program ends with an error.
     if (!failureLogged_) {
       platform::Log::Error("[Torvelle] The game cannot start: the scene " + load_->SceneName() +
                            " is missing or broken (see the lines above)");
       failureLogged_ = true;
+      failedAt_ = now;
+      ShowFailure();
+      return;
+    }
+    const bool pressed = platform::Input::GetMouseButtonDown() || platform::Input::TouchCount() > 0 ||
+                         platform::Input::GetKeyDown(platform::Key::Escape);
+    if ((pressed || now - failedAt_ >= GameLoadFailureShowTime) && !platform::Device::ExitRequested()) {
+      platform::Log::Error("[Torvelle] Ending: the game scene could not be built");
+      platform::Device::RequestExit(GameLoadFailureExitCode);
     }
     return;
   }
   if (load_->IsDone()) return;
   if (MayActivate(load_->Progress(), now)) load_->SetAllowSceneActivation(true);
+}
+
+void LoadSceneController::ShowFailure() {
+  platform::GameObject* screen = platform::GameObject::Find("LoadingUI");
+  if (!screen) return;
+  for (const char* busy : {"Spinner", "Bar"}) {
+    if (platform::Transform* t = screen->transform()->Find(busy)) t->gameObject()->SetActive(false);
+  }
+  platform::GameObject* o = platform::GameObject::Create("TextLoadFailure", screen->transform());
+  auto* rect = o->AddComponent<platform::ui::RectTransform>();
+  rect->anchorMin = {0, 0};
+  rect->anchorMax = {1, 0};
+  rect->pivot = {0.5f, 0};
+  rect->anchoredPosition = {0, 120};
+  rect->sizeDelta = {-60, 220};
+  auto* text = o->AddComponent<platform::ui::Text>();
+  text->SetText(GameLoadFailureText);
+  text->fontSize = 30;
+  text->alignment = platform::ui::TextAlign::Center;
+  text->verticalAlignment = platform::ui::TextVAlign::Middle;
+  text->bestFit = true;
+  text->color = {1.0f, 0.85f, 0.8f, 1.0f};
 }
 
 // --- the application object

@@ -31,6 +31,13 @@ namespace Torvelle {
 
 // Seconds after the application's start before the game scene may show.
 inline constexpr double GameLoadScreenMinTime = 1.5;
+// When the game scene cannot be built, the loading screen says so for this
+// long (or until a key, a click or a touch) and the program then ends with
+// exit code 1.
+inline constexpr double GameLoadFailureShowTime = 8.0;
+inline constexpr int GameLoadFailureExitCode = 1;
+inline constexpr const char* GameLoadFailureText =
+    "The game cannot start: some of its files are missing or damaged.\nPlease reinstall the game.";
 
 class LoadSceneController : public platform::Component {
  public:
@@ -54,8 +61,12 @@ class LoadSceneController : public platform::Component {
 
  private:
   void LoadScene(const std::string& sceneName);
+  // Puts the failure's message on the loading screen in place of the
+  // spinner and the bar.
+  void ShowFailure();
   std::shared_ptr<platform::SceneLoad> load_;
   bool failureLogged_ = false;
+  double failedAt_ = 0;
 };
 
 class StartGame : public platform::Component {

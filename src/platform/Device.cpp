@@ -11,6 +11,7 @@ struct DeviceState {
   std::optional<std::string> culture;
   int width = 540;
   int height = 960;
+  std::optional<int> exitCode;
 };
 DeviceState& State() {
   static DeviceState s;
@@ -30,6 +31,10 @@ std::string LanguageFromLocale(std::string value) {
   return code;
 }
 }  // namespace
+
+void Device::RequestExit(int code) { State().exitCode = code; }
+std::optional<int> Device::ExitRequested() { return State().exitCode; }
+void Device::ClearExitRequest() { State().exitCode.reset(); }
 
 std::string Device::SystemLanguage() {
   if (State().language) return *State().language;

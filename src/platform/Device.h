@@ -1,5 +1,6 @@
 #pragma once
 // Facts about the device the game runs on.
+#include <optional>
 #include <string>
 
 namespace platform {
@@ -21,6 +22,12 @@ class Device {
   static int ScreenWidth();
   static int ScreenHeight();
   static void SetScreenSize(int width, int height);
+  // The game asks the program to end with this exit code (a start that
+  // cannot go on); the window's and the headless loops stop, and the program
+  // returns the code. Nothing until asked.
+  static void RequestExit(int code);
+  static std::optional<int> ExitRequested();
+  static void ClearExitRequest();
   // Development builds carry the debug panel, the ad integration check and
   // development logs.
   static constexpr bool IsDevelopmentBuild() {

@@ -11,6 +11,7 @@
 #include "game/GameComponents.h"
 #include "game/GameController.h"
 #include "game/StartUp.h"
+#include "platform/Device.h"
 #include "platform/Engine.h"
 #include "platform/Files.h"
 #include "platform/GameObject.h"
@@ -23,6 +24,7 @@
 #include "game/EngineTarget.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/ui/Graphic.h"
+#include "platform/ui/Text.h"
 
 namespace {
 
@@ -166,7 +168,7 @@ TEST_F(LoadingRun, TheBarFillsOverTheHoldAndTheLoadingScreenGoesWithTheSwitch) {
   EXPECT_EQ(platform::GameObject::Find("LoadSceneController"), nullptr);
 }
 
-TEST_F(LoadingRun, ABrokenGameSceneIsNamedOnceAndTheLoadingScreenStays) {
+TEST_F(LoadingRun, ABrokenGameSceneIsNamedOnceShownOnTheLoadingScreenThenEndsTheProgram) {
   const fs::path res = dir_ / "res";
   fs::create_directories(res / "Scenes");
   std::ofstream(res / "Scenes" / "Game.json") << "{ \"roots\": [ {\"name\": ";
@@ -182,6 +184,18 @@ TEST_F(LoadingRun, ABrokenGameSceneIsNamedOnceAndTheLoadingScreenStays) {
         line.text == "[Torvelle] The game cannot start: the scene Scenes/Game is missing or broken (see the lines above)")
       ++named;
   EXPECT_EQ(named, 1u);
+  // The player reads why, in place of the spinner; the program then ends
+  // with an error code, after a while or at a press.
+  auto* message = platform::GameObject::Find("LoadingUI/TextLoadFailure");
+  ASSERT_NE(message, nullptr);
+  EXPECT_EQ(message->GetComponent<platform::ui::Text>()->GetText(), Torvelle::GameLoadFailureText);
+  platform::Transform* spinner = platform::GameObject::Find("LoadingUI")->transform()->Find("Spinner");
+  ASSERT_NE(spinner, nullptr);
+  EXPECT_FALSE(spinner->gameObject()->ActiveSelf());
+  EXPECT_EQ(platform::Device::ExitRequested(), std::nullopt);
+  Frame(Torvelle::GameLoadFailureShowTime);
+  EXPECT_EQ(platform::Device::ExitRequested(), std::optional<int>(Torvelle::GameLoadFailureExitCode));
+  platform::Device::ClearExitRequest();
 }
 
 // A script's "scene" command: what a player sees first is the loading screen;

@@ -15,7 +15,7 @@ HeadlessBackend::HeadlessBackend(Engine& engine) : engine_(engine) {
 
 void HeadlessBackend::RunFrames(int frames) {
   constexpr double kFrameSeconds = 1.0 / kFramesPerSecond;
-  for (int i = 0; i < frames && !quit_; ++i) {
+  for (int i = 0; i < frames && !quit_ && !Device::ExitRequested(); ++i) {
     // Whole milliseconds of virtual time, without drift over long runs.
     int64_t before = virtualFrames_ * 1000 / kFramesPerSecond;
     ++virtualFrames_;

@@ -100,7 +100,7 @@ void SdlBackend::Run() {
   const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
   Uint64 last = SDL_GetPerformanceCounter();
   bool wasPaused = false;
-  while (!quit_) {
+  while (!quit_ && !Device::ExitRequested()) {
     if (paused_) {
       // Sleep until something happens; time spent here never reaches the game.
       SDL_Event e;
@@ -122,7 +122,7 @@ void SdlBackend::Run() {
 }
 
 void SdlBackend::RunFrames(int frames) {
-  for (int i = 0; i < frames && !quit_; ++i) {
+  for (int i = 0; i < frames && !quit_ && !Device::ExitRequested(); ++i) {
     PumpEvents();
     if (quit_) break;
     if (!paused_) {
