@@ -713,9 +713,12 @@ def oval(n, d, rx, ry):
 
 
 def eye(col, nm, x, y, r):
+    # As the game draws them: big, ringed in ink.
+    r *= 1.4
+    col = mix(col, (0.06, 0.07, 0.12), cap(nm, spot(x, y), r * 1.2))
     col = mix(col, WHITE, cap(nm, spot(x, y), r))
-    col = mix(col, PUPIL, cap(nm, spot(x - 0.01, y - 0.015), r * 0.62))
-    return mix(col, (1, 1, 1), cap(nm, spot(x + r * 0.2, y + r * 0.25), r * 0.22))
+    col = mix(col, PUPIL, cap(nm, spot(x - 0.01, y - 0.015), r * 0.66))
+    return mix(col, (1, 1, 1), cap(nm, spot(x + r * 0.2, y + r * 0.24), r * 0.24))
 
 
 BEE_WING = unit(0.75, 0.45, -0.5)  # on the back: the icon adds wings peeking out behind
