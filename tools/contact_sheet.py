@@ -154,6 +154,13 @@ class Run(autoplay.Game):
         super().__init__(exe, data, ["--lang", lang, "--size", "%dx%d" % size, "--seed", "7"])
         self.shots = shots
         self.taken = {}
+        self.kx, self.ky = size[0] / 540.0, size[1] / 960.0
+
+    def cmd(self, c):
+        # The smoke player's fingers move in the pixels of a 540 x 960 screen.
+        if c["cmd"] in ("touch", "move", "release") and "x" in c:
+            c = dict(c, x=c["x"] * self.kx, y=c["y"] * self.ky)
+        return super().cmd(c)
 
     def shot(self, name):
         path = os.path.join(self.shots, name + ".png")
