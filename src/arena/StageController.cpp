@@ -299,6 +299,14 @@ void StageController::CreateSpecialBonusStage() {
   specialBonusStageObject = o;
 }
 
+float StageController::GetCurrentGameStageRadius() const {
+  if (flagInSpecialBonusStage) {
+    const float w = RenderedWidth(specialBonusStageObject.Get());
+    if (w > 0) return w * 0.5f;
+  }
+  return currentStageRadius;
+}
+
 void StageController::DestroySpecialBonusStage() {
   flagInSpecialBonusStage = false;
   flagGoingToSpecialBonusStage = false;

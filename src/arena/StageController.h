@@ -54,7 +54,11 @@ class StageController : public platform::Component {
   int CurrentWave() const { return currentWave; }
   const StageModel& GetCurrentStage() const;
   platform::GameObject* GetCurrentGameStage() const;
-  float GetCurrentGameStageRadius() const { return currentStageRadius; }
+  // The radius of the arena the ball stands on, which its fall test uses: the
+  // special bonus stage's own while the player is on it (that arena has its
+  // own size, and what the player sees and the fall must agree), else the
+  // current path stage's.
+  float GetCurrentGameStageRadius() const;
   platform::Vector3 GetCurrentStagePosition() const;
   bool IsBonusStage(int stageNumber) const;
   bool IsBonusStage() const { return IsBonusStage(currentStage); }

@@ -393,9 +393,15 @@ void GameController::DrawLevel(bool repaintPlayer, bool repaintSpecialBonusStage
   if (uiController) uiController->DrawUI(currentCoins, *stageController);
 }
 
+// The wave arrives after the wait, unless play has ended in between (a retry
+// from the pause layer takes the player back to the home screen: enemies there
+// would push the idle ball off) or a newer drawing of the level has scheduled
+// its own wave.
 void GameController::DrawEnemiesAfterTime(float wait) {
-  After(wait, [this] {
-    if (!characterController->IsCharacterOut())
+  const int round = ++enemyWaveRound_;
+  After(wait, [this, round] {
+    if (round != enemyWaveRound_) return;
+    if (!flagHomeScreen && !characterController->IsCharacterOut())
       characterController->DrawEnemies(stageController->GetCurrentStage().enemy, stageController->GetCurrentWave(),
                                        stageController->GetCurrentGameStage(),
                                        stageController->GetCurrentGameStageRadius());

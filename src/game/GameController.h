@@ -64,6 +64,7 @@ class GameController : public GameBaseWithAdAndDebug {
   void BuyNewSkin();
   void ShowPowerUpTutorial();
   void CheckIngameNotifications();
+  void KeepInPlayMarker();
   void HideSkinLayer();
   void HideThemeLayer();
   void ChangeSkin(const std::string& newSkin);
@@ -153,6 +154,9 @@ class GameController : public GameBaseWithAdAndDebug {
   using NamedHandler = std::pair<const char*, std::function<void()>>;
   void AddHandlers(std::initializer_list<NamedHandler> handlers);
   void AddHandler(const char* name, std::function<void(const std::string&)> fn);
+
+  // The latest scheduled wave: an earlier schedule's wait ends without a wave.
+  int enemyWaveRound_ = 0;
 
   void ArrivalSteps();
   void LightingBlend();

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include "game/GameController.h"
 
+#include "platform/WallClock.h"
+
 #include "analytics/AnalyticsService.h"
 #include "arena/CameraController.h"
 #include "arena/PlayerController.h"
@@ -10,6 +12,7 @@
 #include "arena/StageController.h"
 #include "core/Settings.h"
 #include "platform/Log.h"
+#include "platform/WallClock.h"
 #include "progression/LoginBonusController.h"
 #include "progression/SkinController.h"
 #include "progression/ThemeController.h"
@@ -135,6 +138,17 @@ void GameController::ShowPowerUpTutorial() {
   characterController->StopInput();
 }
 
+// While the game is in front and no offline reward waits, the last play time
+// holds the in-play marker (twice now), so that time spent playing never counts
+// as time away. The focus handler writes it on a return to the game; the run's
+// start has no such return (its first gain of focus is not handled), so the
+// start and every later check write it here when it is not there yet.
+void GameController::KeepInPlayMarker() {
+  if (!flagAppResumed || welcomeReward.IsRewardTime()) return;
+  const int64_t now = platform::WallClock::NowUnixSeconds();
+  if (welcomeReward.GetLastPlayTime() <= now) welcomeReward.SetLastPlayTime(2 * now);
+}
+
 void GameController::CheckIngameNotifications() {
   if (!uiController || !uiController->Initialized()) return;
   if (uiController->IsHomeScreen() && !uiController->IsBallSkinScreen() && !uiController->IsThemeSkinScreen() &&
@@ -145,6 +159,7 @@ void GameController::CheckIngameNotifications() {
       uiController->ShowWelcomeRewardScreen(welcomeReward.GetReward(updatesController->GetUpdateCoinsPercent()),
                                             RewardVideoAvailable());
   }
+  KeepInPlayMarker();
   uiController->ShowNotificationBallSkin(flagShowSkinNotification);
   const float total = static_cast<float>(currentCoins + remainSumCoins);
   uiController->ShowNotificationPowerUpCoin(updatesController->GetNeccessaryCoinsForUpdateCoins() <= total);

@@ -10,6 +10,7 @@
 #include "arena/StageController.h"
 #include "core/Settings.h"
 #include "progression/LoginBonusController.h"
+#include "progression/Skin.h"
 #include "progression/SkinController.h"
 #include "progression/UpdatesController.h"
 #include "ui/UIController.h"
@@ -319,6 +320,12 @@ void GameController::ResetGame() {
   updatesController->ResetAllData();
   if (uiController) uiController->DrawUpdates(currentCoins, skinController->GetCurrentSkinData());
   skinController->ResetBuyedSkins();
+  // Ownership is reset, the selection is not: a ball wearing a skin no longer
+  // owned goes back to the default skin, and loses that skin's bonuses.
+  const Skin* worn = skinController->FindSkin(skinController->GetCurrentSkin());
+  if (!worn || !worn->buyed) skinController->SetSkin(SkinController::SkinDefaultFile, true);
+  updatesController->SetIncreaseBySkin(skinController->GetCurrentSkinData());
+  if (uiController) uiController->DrawUpdates(currentCoins, skinController->GetCurrentSkinData());
   stageController->ResetCurrent();
   characterController->MoveCharacterToPosition(CurrentStagePosition());
   DrawLevel(true, false);

@@ -116,7 +116,9 @@ TEST_F(ArenaStage, SpecialBonusStageBesideTheCurrentOne) {
   EXPECT_EQ(stage->GetNextStageFog(), stage->specialBonusFog);
   stage->SetArriveToSpecialBonusStage();
   EXPECT_EQ(stage->GetCurrentGameStage(), special);
-  EXPECT_FLOAT_EQ(stage->GetCurrentGameStageRadius(), radius);
+  // On it the ball falls at the rim it sees: the special arena's own half width.
+  EXPECT_FLOAT_EQ(stage->GetCurrentGameStageRadius(), Torvelle::RenderedWidth(special) * 0.5f);
+  EXPECT_NE(stage->GetCurrentGameStageRadius(), radius);
   EXPECT_FALSE(platform::GameObject::FindGameObjectsWithTag("SpecialCoin").empty());
   stage->DestroySpecialBonusStage();
   EXPECT_FALSE(stage->IsSpecialBonusStage());
