@@ -37,6 +37,8 @@
 #include "platform/sdl/SdlAudio.h"
 #include "platform/sdl/SdlUrlOpener.h"
 #include "platform/sdl/SdlBackend.h"
+#include "platform/web/WebBackend.h"
+#include "platform/web/WebStorage.h"
 
 namespace Torvelle {
 namespace {
@@ -122,6 +124,17 @@ int RunWindow(platform::Engine& engine, platform::GlContext& context, const plat
   return 0;
 }
 
+#ifdef __EMSCRIPTEN__
+// The page: the browser runs the frames from here on, after RunGame has
+// returned, so the backend lives as long as the page.
+int RunInBrowser(platform::Engine& engine, platform::GlContext& context) {
+  auto* backend = new platform::WebBackend(engine, context);
+  platform::ScriptRunner::AddCommand("scene", [backend](const nlohmann::json& c) { return SceneCommand(*backend, c); });
+  backend->Run();
+  return 0;
+}
+#endif
+
 int RunHeadless(platform::Engine& engine, const platform::CommandLine& options) {
   platform::HeadlessBackend backend(engine);
   if (!options.script.empty()) {
@@ -135,6 +148,28 @@ int RunHeadless(platform::Engine& engine, const platform::CommandLine& options) 
   if (!backend.QuitRequested()) backend.ApplicationQuit();
   return 0;
 }
+// What the running game holds, in the order it is made. The browser goes on
+// running the game after RunGame has returned, so it lives on the heap.
+struct Host {
+  // The game's two mixers. With no sound device they only keep their values.
+  platform::RecordingAudioMixer musicMixer{{"musicVol"}};
+  platform::RecordingAudioMixer sfxMixer{{"sfxVol"}};
+  // Declared before the engine so that it outlives the engine's Shutdown.
+  platform::PhysicsWorld physicsWorld;
+  std::optional<platform::Engine> engine;
+  // Ads, analytics, notifications and haptics backends, the "ads" command and
+  // the state keys "events", "ads" and "notifications".
+  std::optional<OutsideServices> outsideServices;
+  GlFrameCapture capture;
+  std::unique_ptr<platform::GlContext> window;
+  std::unique_ptr<platform::SdlAudio> audio;
+  // The window opens web addresses through the system; headless only records them.
+  platform::SdlUrlOpener urlOpener;
+  ~Host() {
+    platform::UrlOpener::SetCurrent(nullptr);
+    platform::FrameCapture::Install(nullptr);
+  }
+};
 }  // namespace
 
 int RunGame(const std::vector<std::string>& args) {
@@ -162,35 +197,28 @@ int RunGame(const std::vector<std::string>& args) {
             ", data folder " + platform::DataFolder::Path().string() + ", seed " +
             std::to_string(platform::Random::CurrentSeed()));
 
-  // The game's two mixers. With no sound device they only keep their values.
-  platform::RecordingAudioMixer musicMixer({"musicVol"});
-  platform::RecordingAudioMixer sfxMixer({"sfxVol"});
-  platform::AudioMixers::Register("Music", &musicMixer);
-  platform::AudioMixers::Register("Sfx", &sfxMixer);
+#ifdef __EMSCRIPTEN__
+  platform::WebStorage::Start();
+#endif
+  auto host = std::make_unique<Host>();
+  platform::AudioMixers::Register("Music", &host->musicMixer);
+  platform::AudioMixers::Register("Sfx", &host->sfxMixer);
 
   RegisterGameComponents();
   // The renderer's own scene components and automation command.
   platform::ComponentRegistry::Register<platform::SceneLighting>("SceneLighting");
   platform::SceneLighting::RegisterCommand();
-  // Declared before the engine so that it outlives the engine's Shutdown.
-  platform::PhysicsWorld physicsWorld;
-  platform::Engine engine;
-  engine.SetPhysics(&physicsWorld);
+  platform::Engine& engine = host->engine.emplace();
+  engine.SetPhysics(&host->physicsWorld);
   RegisterFoundationState();
   const int sceneStateToken = RegisterSceneState();
   platform::FeedbackLog::RegisterState();  // "sounds" and "haptics"
-  // Ads, analytics, notifications and haptics backends, the "ads" command and
-  // the state keys "events", "ads" and "notifications".
-  OutsideServices outsideServices(options.openedFromNotification);
+  host->outsideServices.emplace(options.openedFromNotification);
   // The pictures of the F8 shot and of --screenshot.
-  GlFrameCapture capture;
-  platform::FrameCapture::Install(&capture);
-  struct RemoveCapture {
-    ~RemoveCapture() { platform::FrameCapture::Install(nullptr); }
-  } removeCapture;
+  platform::FrameCapture::Install(&host->capture);
 
   bool headless = options.headless;
-  std::unique_ptr<platform::GlContext> window;
+  std::unique_ptr<platform::GlContext>& window = host->window;
   if (!headless) {
     platform::GlContext::Options windowOptions;
     windowOptions.width = options.width;
@@ -204,14 +232,12 @@ int RunGame(const std::vector<std::string>& args) {
   }
   // With the window, sound goes to the SDL device (its mixers replace the
   // recording ones); no device means silence, not an error.
-  std::unique_ptr<platform::SdlAudio> audio;
-  // The window opens web addresses through the system; headless only records them.
-  platform::SdlUrlOpener urlOpener;
+  std::unique_ptr<platform::SdlAudio>& audio = host->audio;
   if (!headless) {
     audio = std::make_unique<platform::SdlAudio>();
     audio->Open();
     audio->Register();
-    platform::UrlOpener::SetCurrent(&urlOpener);
+    platform::UrlOpener::SetCurrent(&host->urlOpener);
   }
 
   if (!RequiredDataPresent()) {
@@ -224,6 +250,13 @@ int RunGame(const std::vector<std::string>& args) {
     return 1;
   }
 
+#ifdef __EMSCRIPTEN__
+  if (!headless) {
+    static std::unique_ptr<Host> page;  // kept while the page is open
+    page = std::move(host);
+    return RunInBrowser(engine, *window);
+  }
+#endif
   int rc = headless ? RunHeadless(engine, options) : RunWindow(engine, *window, options);
   if (std::optional<int> code = platform::Device::ExitRequested()) rc = *code;
   if (!options.dump.empty() && !WriteDump(options.dump)) rc = rc ? rc : 1;

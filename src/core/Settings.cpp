@@ -12,6 +12,7 @@
 #include "core/DurableWrite.h"
 #include "core/KeyValueStore.h"
 #include "platform/Files.h"
+#include "platform/FloatText.h"
 #include "platform/Log.h"
 
 namespace RorOdoz {
@@ -121,11 +122,7 @@ std::string ValidUtf8(const std::string& s) {
 // A float as the JSON number of its shortest decimal text (0.1f -> 0.1).
 nlohmann::json FloatJson(float f) {
   if (!std::isfinite(f)) return nullptr;
-  char buf[32];
-  auto [ptr, ec] = std::to_chars(buf, buf + sizeof buf, f);
-  if (ec != std::errc()) return static_cast<double>(f);
-  *ptr = '\0';
-  return std::strtod(buf, nullptr);
+  return platform::FloatText::AsShortestDouble(f);
 }
 
 // Save files live directly in the data folder: a name with a separator or a

@@ -31,6 +31,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/FloatText.h"
+
 namespace RorOdoz::JsonMapping {
 
 // A document that does not fit its record.
@@ -187,11 +189,7 @@ class Writer {
     if (!std::isfinite(v)) return nullptr;
     // The shortest text that reads back as the same float, so 0.3f is
     // written "0.3" and not "0.30000001192092896".
-    char buf[64];
-    auto res = std::to_chars(buf, buf + sizeof buf, v);
-    double d = static_cast<double>(v);
-    if (res.ec == std::errc()) std::from_chars(buf, res.ptr, d);
-    return d;
+    return platform::FloatText::AsShortestDouble(v);
   }
   template <Record T>
   static nlohmann::json Value(const T& v) {

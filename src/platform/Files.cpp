@@ -9,6 +9,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/DurableWrite.h"
+
 namespace platform {
 namespace fs = std::filesystem;
 
@@ -93,6 +95,7 @@ bool WriteAtomic(const fs::path& path, std::string_view bytes, std::string* erro
     ::fsync(dfd);
     ::close(dfd);
   }
+  DurableWrite::Done();
   return true;
 }
 

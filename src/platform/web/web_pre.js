@@ -1,0 +1,50 @@
+// The start of the browser build, before the program runs: the page's
+// options, and the data folder on the browser's lasting storage (IndexedDB),
+// loaded from what an earlier visit left before main() starts.
+(function () {
+  var t = (Module.torvelle = Module.torvelle || {});
+  var options = new URLSearchParams(location.search);
+  // The automation function is for test pages only: it is there when the page
+  // is opened with ?automation=1, never otherwise.
+  t.automation = options.get('automation') === '1';
+  t.marks = t.marks || {};
+  t.frames = [];
+  t.dataDir = '/torvelle';
+  t.storage = { ok: false, problem: '', busy: false, again: false };
+  Module.arguments = ['--data-dir', t.dataDir].concat(Module.arguments || []);
+  var lang = options.get('lang');
+  if (lang && /^[a-z]{2}$/.test(lang)) Module.arguments.push('--lang', lang);
+
+  Module.preRun = [].concat(Module.preRun || []);
+  Module.preRun.push(function () {
+    FS.mkdir(t.dataDir);
+    FS.mount(IDBFS, {}, t.dataDir);
+    addRunDependency('torvelle-storage');
+    var settled = false;
+    function loaded(err) {
+      if (settled) return;
+      settled = true;
+      if (err) t.storage.problem = String((err && err.message) || err);
+      else t.storage.ok = true;
+      removeRunDependency('torvelle-storage');
+    }
+    // A browser that never answers (storage blocked) must not keep the game from starting.
+    var timer = setTimeout(function () { loaded('the browser did not open its storage within 10 s'); }, 10000);
+    try {
+      FS.syncfs(true, function (err) { clearTimeout(timer); loaded(err); });
+    } catch (e) {
+      clearTimeout(timer);
+      loaded(e);
+    }
+  });
+
+  Module.postRun = [].concat(Module.postRun || []);
+  Module.postRun.push(function () {
+    if (!t.automation) return;
+    // One automation command (an object or its JSON line); its answer.
+    window.torvelleAutomation = function (command) {
+      var line = typeof command === 'string' ? command : JSON.stringify(command);
+      return JSON.parse(Module.ccall('torvelle_web_automation', 'string', ['string'], [line]));
+    };
+  });
+})();
