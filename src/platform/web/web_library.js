@@ -33,6 +33,8 @@ mergeInto(LibraryManager.library, {
     if (frames.length > 1200) frames.splice(0, frames.length - 1200);
   },
 
+  // SDL's browser audio calls these two from its own page code.
+  torvelle_web_install_page_events__deps: ['$autoResumeAudioContext', '$dynCall'],
   torvelle_web_install_page_events: function () {
     // Browsers start Web Audio muted until the player touches the page; a
     // touch's end, a click or a key is what lets it start.
