@@ -48,11 +48,18 @@ void Input::FingerMove(int64_t id, float x, float y) {
 }
 
 void Input::FingerUp(int64_t id, float x, float y) {
-  for (auto& e : State().touches) {
+  auto& s = State();
+  for (auto& e : s.touches) {
     if (e.fingerId != id) continue;
     e.x = x;
     e.y = y;
-    e.phase = TouchPhase::Ended;
+    // A tap quicker than a frame (a slow frame, a quick finger) keeps its
+    // beginning for this frame and ends in the next, so the game sees both.
+    if (e.phase == TouchPhase::Began) {
+      s.endNextFrame.push_back(id);
+    } else {
+      e.phase = TouchPhase::Ended;
+    }
   }
 }
 
@@ -65,7 +72,11 @@ void Input::EndFrame() {
   t.erase(std::remove_if(t.begin(), t.end(),
                          [](const Touch& e) { return e.phase == TouchPhase::Ended || e.phase == TouchPhase::Canceled; }),
           t.end());
-  for (auto& e : t) e.phase = TouchPhase::Stationary;
+  for (auto& e : t) {
+    const bool ends = std::find(s.endNextFrame.begin(), s.endNextFrame.end(), e.fingerId) != s.endNextFrame.end();
+    e.phase = ends ? TouchPhase::Ended : TouchPhase::Stationary;
+  }
+  s.endNextFrame.clear();
 }
 
 void Input::Reset() {

@@ -53,6 +53,7 @@ class Input {
  private:
   struct InputState {
     std::vector<Touch> touches;
+    std::vector<int64_t> endNextFrame;  // lifted in the frame they began
     bool mouseHeld = false, mouseDown = false, mouseUp = false;
     float mouseX = 0, mouseY = 0;
     std::array<bool, static_cast<size_t>(Key::Count)> keysDown{};

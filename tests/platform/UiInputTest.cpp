@@ -92,6 +92,23 @@ TEST_F(UiInputTest, ClickCallsTheBoundHandlerOnce) {
   Press(270, 280);
   Release(270, 280);
   EXPECT_EQ(clicks, 2);
+
+  // A finger (a phone's browser): a tap held over frames, and one quicker
+  // than a frame (down and up before the next frame) both click once.
+  Input::SetMouseStandsForFinger(false);
+  Input::FingerDown(7, 270, 280);
+  Frame();
+  Input::FingerUp(7, 270, 280);
+  Frame();
+  EXPECT_EQ(clicks, 3);
+  Input::FingerDown(8, 270, 280);
+  Input::FingerUp(8, 270, 280);
+  Frame();
+  EXPECT_EQ(Input::TouchCount(), 1);  // seen as begun this frame...
+  Frame();
+  EXPECT_EQ(clicks, 4);  // ...and lifted in the next
+  EXPECT_EQ(Input::TouchCount(), 0);
+  Input::SetMouseStandsForFinger(true);
 }
 
 TEST_F(UiInputTest, PressOnInterfaceIsReportedForTheWholeDrag) {
