@@ -111,12 +111,22 @@ TEST_F(UiTap, TapThroughTheRunnerClicksTheButton) {
   HeadlessBackend backend(engine);
   std::ostringstream out;
   ScriptRunner runner(backend, out);
-  json ok = runner.RunLine(R"({"cmd":"tap","path":"Home/ButtonPlay"})", 1);
-  EXPECT_FALSE(ok.contains("error")) << ok.dump();
-  EXPECT_EQ(clicks, 1);
+  // With the mouse as the finger (desktop) and with touches (a phone's browser).
+  for (bool mouse : {true, false}) {
+    Input::SetMouseStandsForFinger(mouse);
+    json ok = runner.RunLine(R"({"cmd":"tap","path":"Home/ButtonPlay"})", 1);
+    EXPECT_FALSE(ok.contains("error")) << ok.dump();
+    EXPECT_EQ(clicks, mouse ? 1 : 2);
+  }
+  Input::SetMouseStandsForFinger(true);
   json bad = runner.RunLine(R"({"cmd":"tap","path":"Home/Hidden"})", 2);
   EXPECT_EQ(bad.value("error", ""), "Home/Hidden is not showing");
-  EXPECT_EQ(clicks, 1);
+  // "where" tells the point a tap presses and presses nothing.
+  json where = runner.RunLine(R"({"cmd":"where","path":"Home/ButtonPlay"})", 3);
+  EXPECT_FLOAT_EQ(where.value("x", 0.0f), 270);
+  EXPECT_FLOAT_EQ(where.value("y", 0.0f), 145);
+  EXPECT_EQ(runner.RunLine(R"({"cmd":"where","path":"Home/Hidden"})", 4).value("error", ""), "Home/Hidden is not showing");
+  EXPECT_EQ(clicks, 2);
 }
 
 namespace {

@@ -123,6 +123,7 @@ json ScriptRunner::Execute(const json& command) {
   if (cmd == "wait") return Wait(command);
   if (cmd == "touch" || cmd == "move" || cmd == "release") return Pointer(cmd, command);
   if (cmd == "tap") return Tap(command);
+  if (cmd == "where") return Where(command);
   if (cmd == "key") return KeyCommand(command);
   if (cmd == "app") return App(command);
   if (cmd == "clock") return Clock(command);
@@ -178,11 +179,24 @@ json ScriptRunner::Tap(const json& c) {
   std::string path = Text(c, "path");
   TapTarget t = Resolver()(path);
   if (!t.ok) Bad(t.error);
-  Input::MousePress(t.x, t.y);
+  // The press of the player's finger: the mouse where it stands for the
+  // finger, the first touch elsewhere (a phone's browser).
+  const bool mouse = Input::MouseStandsForFinger();
+  mouse ? Input::MousePress(t.x, t.y) : Input::FingerDown(0, t.x, t.y);
   target_.RunFrames(1);
-  Input::MouseRelease(t.x, t.y);
+  mouse ? Input::MouseRelease(t.x, t.y) : Input::FingerUp(0, t.x, t.y);
   target_.RunFrames(1);
   json a = Ok("tap");
+  a["x"] = t.x;
+  a["y"] = t.y;
+  return a;
+}
+
+json ScriptRunner::Where(const json& c) {
+  std::string path = Text(c, "path");
+  TapTarget t = Resolver()(path);
+  if (!t.ok) Bad(t.error);
+  json a = Ok("where");
   a["x"] = t.x;
   a["y"] = t.y;
   return a;

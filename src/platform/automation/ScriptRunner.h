@@ -63,6 +63,7 @@ class ScriptRunner {
   nlohmann::json Wait(const nlohmann::json& command);
   nlohmann::json Pointer(const std::string& kind, const nlohmann::json& command);
   nlohmann::json Tap(const nlohmann::json& command);
+  nlohmann::json Where(const nlohmann::json& command);
   nlohmann::json KeyCommand(const nlohmann::json& command);
   nlohmann::json App(const nlohmann::json& command);
   nlohmann::json Clock(const nlohmann::json& command);
