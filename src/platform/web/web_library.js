@@ -28,9 +28,13 @@ mergeInto(LibraryManager.library, {
   },
 
   torvelle_web_frame_time: function (ms) {
-    var frames = Module.torvelle.frames;
-    frames.push(ms);
-    if (frames.length > 1200) frames.splice(0, frames.length - 1200);
+    var t = Module.torvelle;
+    t.frames.push(ms);
+    if (t.frames.length > 1200) t.frames.splice(0, t.frames.length - 1200);
+    // Whoever waits for the next frame (Module.torvelle.nextFrame()).
+    var waiting = t.frameWaiters;
+    t.frameWaiters = [];
+    for (var i = 0; i < waiting.length; i++) waiting[i](ms);
   },
 
   // SDL's browser audio calls these two from its own page code.

@@ -8,7 +8,12 @@
   // is opened with ?automation=1, never otherwise.
   t.automation = options.get('automation') === '1';
   t.marks = t.marks || {};
+  // The work of the last frames (ms), and a promise of the next one.
   t.frames = [];
+  t.frameWaiters = [];
+  t.nextFrame = function () {
+    return new Promise(function (resolve) { t.frameWaiters.push(resolve); });
+  };
   t.dataDir = '/torvelle';
   t.storage = { ok: false, problem: '', busy: false, again: false };
   Module.arguments = ['--data-dir', t.dataDir].concat(Module.arguments || []);
