@@ -7,8 +7,10 @@ The layers, lowest first (a folder may include its own layer and the ones below)
 
   host     platform/ (not its backends): scene objects, clock, physics, render,
            interface widgets, input, audio, the interfaces of the outside services
-  backends platform/sdl/, platform/headless/: the window and the windowless run;
-           neither includes the other
+  backends platform/sdl/, platform/headless/, platform/web/: the window, the
+           windowless run and the browser page; sdl/ and headless/ do not include
+           each other; web/ is the window backend fitted to a browser and builds
+           on sdl/
   base     core/, data/: settings store, save files, translation, data records
   game     arena/, progression/, ui/, ads/, analytics/, notifications/, game/;
            ads/ and analytics/ do not include each other
@@ -25,7 +27,7 @@ import sys
 HOST, BACKEND, BASE, GAME, APP = range(5)
 LAYER_NAMES = ["host", "backends", "base", "game", "app"]
 FOLDERS = [
-    ("platform/sdl/", BACKEND), ("platform/headless/", BACKEND), ("platform/", HOST),
+    ("platform/sdl/", BACKEND), ("platform/headless/", BACKEND), ("platform/web/", BACKEND), ("platform/", HOST),
     ("core/", BASE), ("data/", BASE),
     ("arena/", GAME), ("progression/", GAME), ("ui/", GAME), ("ads/", GAME), ("analytics/", GAME),
     ("notifications/", GAME), ("game/", GAME),
@@ -33,6 +35,8 @@ FOLDERS = [
 ]
 # Pairs of folders in one layer that must not include each other (either way).
 APART = [("ads/", "analytics/"), ("platform/sdl/", "platform/headless/")]
+# Backends that build on another one (the first may include the second).
+BUILDS_ON = [("platform/web/", "platform/sdl/")]
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"', re.M)
 
 
@@ -50,7 +54,7 @@ def allowed(src_rel, inc_rel):
         return "is in no layer (add its folder to tools/check_layers.py)"
     if src_layer == APP:
         return None
-    if inc_layer == BACKEND and src_folder != inc_folder:
+    if inc_layer == BACKEND and src_folder != inc_folder and (src_folder, inc_folder) not in BUILDS_ON:
         return "reaches a backend (only app/ picks and wires the backends)"
     if inc_layer > src_layer:
         return "is in a higher layer (%s includes %s)" % (LAYER_NAMES[src_layer], LAYER_NAMES[inc_layer])
