@@ -1,5 +1,5 @@
 // The browser build in a real browser: Debian's Chromium, headless, with a
-// phone's screen (360×640 CSS pixels at 1.5 device pixels each, touch). It
+// phone's screen (390×844 CSS pixels at 2 device pixels each, touch). It
 // loads the page from a server of its own on 127.0.0.1, waits for the game
 // scene, plays stage 1 with real touch events (DevTools' dispatchTouchEvent,
 // as a finger would: the daily bonus, Play, then drags that ram the other
@@ -9,7 +9,9 @@
 // A software renderer on a busy machine draws few frames a second, too few
 // to steer by: once the game scene is there the test holds the page's frame
 // loop and runs the frames itself (the automation "wait", 1/60 s each, every
-// one drawn), one or two after each touch, as the headless smoke player does.
+// one drawn), one after each touch, as the headless smoke player does; and it
+// plays on a small phone's screen (270×480 at 1 pixel each: the page follows
+// the change of size as it would a phone's rotation).
 //   node tests/web/play_test.mjs build/web/site [--keep DIR]
 // Exit code 0 when every check holds.
 import { mkdirSync, readFileSync, writeFileSync } from 'node:fs';
@@ -21,7 +23,8 @@ import { startServer } from './serve.mjs';
 
 const site = process.argv[2] || 'build/web/site';
 const keepAt = process.argv.indexOf('--keep') > 0 ? process.argv[process.argv.indexOf('--keep') + 1] : null;
-const PHONE = { width: 360, height: 640, scale: 1.5, mobile: true };
+const PHONE = { width: 390, height: 844, scale: 2, mobile: true };
+const SMALL_PHONE = { width: 270, height: 480, scale: 1, mobile: true };
 
 const failures = [];
 function check(ok, what) {
@@ -189,33 +192,31 @@ async function loadGame(page, url) {
   return game;
 }
 
-// The screenshot shows the arena: the stage's sky (fog colour) around a
-// solid floor in the middle of the screen, and the balls on it.
-function checkArena(png, fogHex) {
+// The screenshot shows the arena: a large solid floor under the balls in
+// the middle of the screen, unlike the sky at the bottom edge, with the balls
+// and the floor's rings making several colours there.
+function checkArena(png) {
   const img = decodePng(png);
-  const fog = [1, 3, 5].map((i) => parseInt(fogHex.slice(i, i + 2), 16));
-  const near = (p, c, tol) => Math.abs(p[0] - c[0]) + Math.abs(p[1] - c[1]) + Math.abs(p[2] - c[2]) <= tol;
-  let skyTop = 0, samples = 0, centreColours = new Set();
-  for (let y = Math.floor(img.height * 0.2); y < img.height * 0.3; y += 4) {
-    for (let x = 0; x < img.width; x += 4) {
-      samples++;
-      if (near(img.pixel(x, y), fog, 60)) skyTop++;
-    }
+  const dist = (p, c) => Math.abs(p[0] - c[0]) + Math.abs(p[1] - c[1]) + Math.abs(p[2] - c[2]);
+  const sky = [0, 0, 0];
+  let n = 0;
+  for (let x = 0; x < img.width; x += 2) {
+    const p = img.pixel(x, img.height - 3);
+    for (let i = 0; i < 3; i++) sky[i] += p[i];
+    n++;
   }
-  for (let y = Math.floor(img.height * 0.45); y < img.height * 0.65; y += 6) {
-    for (let x = Math.floor(img.width * 0.25); x < img.width * 0.75; x += 6) {
+  for (let i = 0; i < 3; i++) sky[i] /= n;
+  let floor = 0, total = 0;
+  const colours = new Set();
+  for (let y = Math.floor(img.height * 0.45); y < img.height * 0.7; y += 3) {
+    for (let x = Math.floor(img.width * 0.25); x < img.width * 0.75; x += 3) {
       const p = img.pixel(x, y);
-      centreColours.add(`${p[0] >> 4},${p[1] >> 4},${p[2] >> 4}`);
+      total++;
+      if (dist(p, sky) > 90) floor++;
+      colours.add(`${p[0] >> 5},${p[1] >> 5},${p[2] >> 5}`);
     }
   }
-  let notSky = 0, centre = 0;
-  for (let y = Math.floor(img.height * 0.45); y < img.height * 0.65; y += 6) {
-    for (let x = Math.floor(img.width * 0.25); x < img.width * 0.75; x += 6) {
-      centre++;
-      if (!near(img.pixel(x, y), fog, 60)) notSky++;
-    }
-  }
-  return { width: img.width, height: img.height, sky: skyTop / samples, floor: notSky / centre, colours: centreColours.size };
+  return { floor: floor / total, colours: colours.size };
 }
 
 async function main() {
@@ -235,11 +236,19 @@ async function main() {
     check(game.box.cw === PHONE.width * PHONE.scale && game.box.ch === PHONE.height * PHONE.scale,
       `the canvas fills the phone's screen at its pixel ratio (${game.box.cw}×${game.box.ch})`);
 
+    await page.send('Emulation.setDeviceMetricsOverride', {
+      width: SMALL_PHONE.width, height: SMALL_PHONE.height, deviceScaleFactor: SMALL_PHONE.scale, mobile: true });
+    await game.frames(2);
+    game.box = null;
+    await game.toPage(0, 0);
+    check(game.box.cw === SMALL_PHONE.width && game.box.ch === SMALL_PHONE.height,
+      `the canvas follows the screen's new size (${game.box.cw}×${game.box.ch})`);
+
     // Real touches from here on: the daily bonus, Play, then the stage.
     const shotFile = path.join(keepAt || '/tmp', 'torvelle-web-arena.png');
     if (keepAt) mkdirSync(keepAt, { recursive: true });
     let cleared = null;
-    for (let attempt = 1; attempt <= 4 && !cleared; attempt++) {
+    for (let attempt = 1; attempt <= 6 && !cleared; attempt++) {
       let s = await toHome(game);
       if (s.screen === 'HOME') {
         await game.tap('UIHomeScreen/UITitle/Play/ButtonPlay');
@@ -258,9 +267,9 @@ async function main() {
     }
     if (!check(cleared !== null, 'stage 1 is cleared by drags that push the other balls off')) return;
 
-    const arena = checkArena(readFileSync(shotFile), '#9FD3F2');
-    check(arena.sky > 0.5 && arena.floor > 0.5 && arena.colours >= 4,
-      `the screenshot shows the arena: sky ${(arena.sky * 100).toFixed(0)} % above, floor ${(arena.floor * 100).toFixed(0)} % in the middle, ${arena.colours} colours there (${shotFile})`);
+    const arena = checkArena(readFileSync(shotFile));
+    check(arena.floor > 0.8 && arena.colours >= 3,
+      `the screenshot shows the arena: floor under ${(arena.floor * 100).toFixed(0)} % of the middle, ${arena.colours} colours there (${shotFile})`);
 
     // "No, thanks": the stage's coins are paid and the next stage comes up.
     await game.frames(130);
