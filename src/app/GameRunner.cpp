@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "app/OutsideServices.h"
+#include "core/DurableWrite.h"
 #include "data/BallModel.h"
 #include "data/LoginBonusModel.h"
 #include "data/RequireData.h"
@@ -198,7 +199,10 @@ int RunGame(const std::vector<std::string>& args) {
             std::to_string(platform::Random::CurrentSeed()));
 
 #ifdef __EMSCRIPTEN__
-  platform::WebStorage::Start();
+  // In a browser every durable write is copied on to the browser's storage.
+  if (platform::WebStorage::Start()) {
+    RorOdoz::DurableWrite::AddObserver([](const RorOdoz::DurableWrite::Write&) { platform::WebStorage::Flush(); });
+  }
 #endif
   auto host = std::make_unique<Host>();
   platform::AudioMixers::Register("Music", &host->musicMixer);

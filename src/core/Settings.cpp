@@ -50,9 +50,7 @@ void Replace(const std::string& key, const std::string& why, const T& defaultVal
 
 std::string NumberText(float f) {
   if (std::isnan(f)) return "NaN";
-  char buf[32];
-  auto [ptr, ec] = std::to_chars(buf, buf + sizeof buf, f);
-  return ec == std::errc() ? std::string(buf, ptr) : std::string("?");
+  return platform::FloatText::Shortest(f);
 }
 
 // The stored value of the kind asked for, or nothing: absent (after storing the

@@ -9,7 +9,6 @@
 #include <fstream>
 #include <sstream>
 
-#include "platform/DurableWrite.h"
 
 namespace platform {
 namespace fs = std::filesystem;
@@ -95,7 +94,6 @@ bool WriteAtomic(const fs::path& path, std::string_view bytes, std::string* erro
     ::fsync(dfd);
     ::close(dfd);
   }
-  DurableWrite::Done();
   return true;
 }
 

@@ -5,7 +5,7 @@
 
 namespace platform::FloatText {
 
-// The shortest text of a finite float ("0.3", "1e-05", "16777216").
+// The shortest text of a float ("0.3", "1e-05", "16777216"; "inf").
 std::string Shortest(float value);
 // The double that the shortest text of the float stands for (0.3f -> 0.3),
 // the value to put into JSON; a non-finite float comes back as it is.
