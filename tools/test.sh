@@ -5,7 +5,8 @@
 #  2. one clang build for the tests and the fuzz targets, with AddressSanitizer
 #     and UndefinedBehaviorSanitizer;
 #  3. each fuzz target a short while from its seeds;
-#  4. every test (CTest's summary closes the output).
+#  4. the browser build, played in headless Chromium (tools/web.sh test);
+#  5. every test (CTest's summary closes the output).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash tools/setup-deps.sh
@@ -28,6 +29,11 @@ cmake --build --preset ci -j "$jobs"
 
 echo "== fuzz targets (short runs)"
 bash fuzz/run-all.sh build/ci "${FUZZ_SECONDS:-20}"
+
+echo "== browser build and test (WebAssembly, headless Chromium)"
+# The libraries for WebAssembly are built once into ~/.cache/torvelle-web and
+# reused; the game itself is one release build.
+TORVELLE_WEB_JOBS="$jobs" bash tools/web.sh test
 
 echo "== tests"
 ctest --preset ci -j "$jobs"

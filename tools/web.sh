@@ -204,12 +204,12 @@ case "$cmd" in
     ;;
   test)
     build_game
-    (cd tests/web && bash install.sh)
+    python3 tools/gen_web_icon.py --check
+    log "playing in headless Chromium (tests/web/play_test.mjs)"
     node tests/web/play_test.mjs build/web/site
     ;;
   bench)
     build_game
-    (cd tests/web && bash install.sh)
     node bench/web_bench.mjs build/web/site
     ;;
   *) echo "usage: bash tools/web.sh build|serve [--host H] [--port P]|test|bench" >&2; exit 2 ;;

@@ -9,18 +9,23 @@
 // A software renderer on a busy machine draws few frames a second, too few
 // to steer by: once the game scene is there the test holds the page's frame
 // loop and runs the frames itself (the automation "wait", 1/60 s each, every
-// one drawn), one after each touch, as the headless smoke player does; and it
-// plays on a small phone's screen (270×480 at 1 pixel each: the page follows
-// the change of size as it would a phone's rotation).
+// one drawn), one after each touch, as the balance simulator's players do;
+// and it plays on a small phone's screen (270×480 at 1 pixel each: the page
+// follows the change of size as it would a phone's rotation).
 //   node tests/web/play_test.mjs build/web/site [--keep DIR]
 // Exit code 0 when every check holds.
 import { mkdirSync, readFileSync, writeFileSync } from 'node:fs';
 import path from 'node:path';
 
+import { spawn } from 'node:child_process';
+import { createInterface } from 'node:readline';
+import { fileURLToPath } from 'node:url';
+
 import { Browser } from './cdp.mjs';
 import { decodePng } from './png.mjs';
 import { startServer } from './serve.mjs';
 
+const HERE = path.dirname(fileURLToPath(import.meta.url));
 const site = process.argv[2] || 'build/web/site';
 const keepAt = process.argv.indexOf('--keep') > 0 ? process.argv[process.argv.indexOf('--keep') + 1] : null;
 const PHONE = { width: 390, height: 844, scale: 2, mobile: true };
@@ -32,7 +37,7 @@ function check(ok, what) {
   if (!ok) failures.push(what);
   return ok;
 }
-const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
+
 
 class Game {
   constructor(page) {
@@ -80,88 +85,42 @@ class Game {
   }
 }
 
-// --- steering, in the game's own units (as the headless smoke player does)
-const TOP_SPEED = 5.0;
-const RIM = 0.93;
-function steer(s) {
-  const pl = s.player, ar = s.arena;
-  const cx = pl.x - ar.x, cy = pl.y - ar.y;
-  const pr = Math.hypot(cx, cy) || 1e-3;
-  if (pr > ar.radius * RIM) return [(-cx / pr) * TOP_SPEED, (-cy / pr) * TOP_SPEED];
-  const live = s.enemies.filter((e) => !e.destroyed && Math.hypot(e.x - ar.x, e.y - ar.y) < ar.radius);
-  if (!live.length) return [0, 0];
-  const e = live.reduce((a, b) => (Math.hypot(a.x - pl.x, a.y - pl.y) <= Math.hypot(b.x - pl.x, b.y - pl.y) ? a : b));
-  const ex = e.x - ar.x, ey = e.y - ar.y;
-  const er = Math.hypot(ex, ey) || 1e-3;
-  let nx = ex / er, ny = ey / er;
-  if (er < 1.2) {
-    const d = Math.hypot(e.x - pl.x, e.y - pl.y) || 1e-3;
-    nx = (e.x - pl.x) / d;
-    ny = (e.y - pl.y) / d;
-  }
-  const behind = (pl.x - e.x) * -nx + (pl.y - e.y) * -ny;
-  const sideways = Math.abs((pl.x - e.x) * ny - (pl.y - e.y) * nx);
-  if (behind > 0.2 && sideways < 0.45) return [nx * TOP_SPEED * 1.5, ny * TOP_SPEED * 1.5];
-  const bx = e.x - nx * 0.9, by = e.y - ny * 0.9;
-  const dx = bx - pl.x, dy = by - pl.y;
-  const d = Math.hypot(dx, dy) || 1e-3;
-  const sp = Math.min(TOP_SPEED, d * 3);
-  return [(dx / d) * sp, (dy / d) * sp];
-}
-
-// Drags until the stage ends (cleared, lost) or 90 s of play; the state.
-async function playStage(game, shotFile) {
+// One try of the stage, steered by the balance simulator's quick player
+// (tests/web/steer.py): its automation commands run in the page, except the
+// finger's (touch, move, release), which become real touch events. It thinks
+// in the game's reference screen (540×960 pixels, origin bottom-left); the
+// points are scaled to this screen, whose drags push by their length over
+// the interface's scale, so the push is the same. Ends with the screen.
+async function playStage(game, shotFile, seed) {
   const page = game.page;
   const b = game.box;
-  const px = b.cw / b.w; // game pixels per CSS pixel
-  // The smoke player's gain is in the game's pixels at 540×960; a drag pushes
-  // by its length over the interface's scale, so a bigger screen takes longer
-  // drags for the same push.
-  const uiScale = Math.sqrt((b.cw / 540) * (b.ch / 960));
-  const gain = 600 * uiScale, most = 40 * uiScale;
-  let fx = b.left + b.w / 2, fy = b.top + b.h * 0.55;
-  await page.touch('touchStart', fx, fy);
-  await game.frames(1);
-  let prev = null;
-  for (let step = 0; step < 60 * 90; step++) {
-    const s = await game.state();
-    if (s.screen !== 'PLAY') {
-      await page.touch('touchEnd', fx, fy);
-      await game.frames(1);
-      return s;
+  const sx = b.cw / 540, sy = b.ch / 960;
+  const steer = spawn('python3', [path.join(HERE, 'steer.py'), String(seed), '90'], { stdio: ['pipe', 'pipe', 'inherit'] });
+  const lines = createInterface({ input: steer.stdout });
+  let finger = null, waits = 0, outcome = null;
+  for await (const line of lines) {
+    const message = JSON.parse(line);
+    if (!Array.isArray(message)) {
+      outcome = message;
+      break;
     }
-    const pl = s.player;
-    if (!prev) prev = [pl.x, pl.y];
-    const vel = [(pl.x - prev[0]) * 60, (pl.y - prev[1]) * 60];
-    prev = [pl.x, pl.y];
-    const [wx, wy] = steer(s);
-    let mx = ((wx - vel[0]) / 60) * gain, my = ((wy - vel[1]) / 60) * gain;
-    const m = Math.hypot(mx, my);
-    if (m > most) {
-      mx = (mx / m) * most;
-      my = (my / m) * most;
+    const answers = [];
+    for (const c of message) {
+      if (c.cmd === 'touch' || c.cmd === 'move' || c.cmd === 'release') {
+        if (c.x !== undefined) finger = await game.toPage(c.x * sx, c.y * sy);
+        const type = { touch: 'touchStart', move: 'touchMove', release: 'touchEnd' }[c.cmd];
+        await page.touch(type, finger[0], finger[1]);
+        answers.push({ cmd: c.cmd, ok: true });
+      } else {
+        answers.push(await game.command(c));
+        if (c.cmd === 'wait' && ++waits === 150) writeFileSync(shotFile, await page.screenshot());
+      }
     }
-    // Game pixels (y up) to CSS pixels (y down).
-    fx += mx / px;
-    fy -= my / px;
-    // Keep the finger on the canvas and below the pause button: lift it and
-    // put it down on the far side (a frame apart), as a real finger would.
-    if (fx < b.left + 15 || fx > b.left + b.w - 15 || fy < b.top + b.h * 0.2 || fy > b.top + b.h - 40) {
-      await page.touch('touchEnd', fx, fy);
-      await game.frames(1);
-      fx = b.left + b.w / 2 - Math.sign(mx) * b.w * 0.37;
-      fy = b.top + b.h * 0.55 + Math.sign(my) * b.h * 0.31;
-      await page.touch('touchStart', fx, fy);
-      await game.frames(1);
-      prev = null;
-      continue;
-    }
-    await page.touch('touchMove', fx, fy);
-    await game.frames(1);
-    if (step === 240) writeFileSync(shotFile, await page.screenshot());
+    steer.stdin.write(JSON.stringify(answers) + '\n');
   }
-  await page.touch('touchEnd', fx, fy);
-  await game.frames(1);
+  steer.stdin.end();
+  if (!outcome) throw new Error('the steering player ended without an outcome');
+  if (waits < 150) writeFileSync(shotFile, await page.screenshot());
   return game.state();
 }
 
@@ -256,7 +215,7 @@ async function main() {
       }
       if (!check(s.screen === 'PLAY', `attempt ${attempt}: a tap on Play starts the stage (${s.screen})`)) break;
       await game.frames(30);
-      s = await playStage(game, shotFile);
+      s = await playStage(game, shotFile, attempt);
       console.log(`     attempt ${attempt}: ${s.screen}, stage ${s.stage}, wave ${s.wave}, frame ${s.time.frame}`);
       if (s.screen === 'COMPLETE') cleared = s;
       else if (s.screen === 'DEAD') {
