@@ -6,7 +6,8 @@ them into one picture per language for reviewers:
   python3 tools/contact_sheet.py build/release/torvelle OUT_DIR [--lang en,es,ja] [--only NAME,...]
 
 OUT_DIR gets sheet-<lang>.png (first the small phone's shots, then the tall
-phone's, in the order of SCREENS below, left to right, ten to a row), the
+phone's, in the order of SCREENS below, left to right, ten to a row, each
+captioned with its screen), the
 single shots under <lang>-<W>x<H>/, and balls-<theme>.png: a 2x crop round
 the player ball during play under every theme (small phone, English).
 Standard library only; each language and size is one run of the game driven
@@ -145,6 +146,50 @@ def sheet(tiles, path, gap=8, bg=(24, 28, 40)):
             out.append(line)
     out += [bytearray(blank) for _ in range(gap)]
     write_png(path, width, len(out), out)
+
+
+# A 5 x 7 capital font for the tiles' captions.
+FONT = {
+    "A": "01110 10001 10001 11111 10001 10001 10001", "B": "11110 10001 10001 11110 10001 10001 11110",
+    "C": "01110 10001 10000 10000 10000 10001 01110", "D": "11110 10001 10001 10001 10001 10001 11110",
+    "E": "11111 10000 10000 11110 10000 10000 11111", "F": "11111 10000 10000 11110 10000 10000 10000",
+    "G": "01110 10001 10000 10111 10001 10001 01111", "H": "10001 10001 10001 11111 10001 10001 10001",
+    "I": "01110 00100 00100 00100 00100 00100 01110", "J": "00111 00010 00010 00010 00010 10010 01100",
+    "K": "10001 10010 10100 11000 10100 10010 10001", "L": "10000 10000 10000 10000 10000 10000 11111",
+    "M": "10001 11011 10101 10101 10001 10001 10001", "N": "10001 10001 11001 10101 10011 10001 10001",
+    "O": "01110 10001 10001 10001 10001 10001 01110", "P": "11110 10001 10001 11110 10000 10000 10000",
+    "Q": "01110 10001 10001 10001 10101 10010 01101", "R": "11110 10001 10001 11110 10100 10010 10001",
+    "S": "01111 10000 10000 01110 00001 00001 11110", "T": "11111 00100 00100 00100 00100 00100 00100",
+    "U": "10001 10001 10001 10001 10001 10001 01110", "V": "10001 10001 10001 10001 10001 01010 00100",
+    "W": "10001 10001 10001 10101 10101 10101 01010", "X": "10001 10001 01010 00100 01010 10001 10001",
+    "Y": "10001 10001 01010 00100 00100 00100 00100", "Z": "11111 00001 00010 00100 01000 10000 11111",
+    "0": "01110 10001 10011 10101 11001 10001 01110", "1": "00100 01100 00100 00100 00100 00100 01110",
+    "2": "01110 10001 00001 00010 00100 01000 11111", "3": "11111 00010 00100 00010 00001 10001 01110",
+    "4": "00010 00110 01010 10010 11111 00010 00010", "5": "11111 10000 11110 00001 00001 10001 01110",
+    "6": "00110 01000 10000 11110 10001 10001 01110", "7": "11111 00001 00010 00100 01000 01000 01000",
+    "8": "01110 10001 10001 01110 10001 10001 01110", "9": "01110 10001 10001 01111 00001 00010 01100",
+    "-": "00000 00000 00000 11111 00000 00000 00000", " ": "00000 00000 00000 00000 00000 00000 00000",
+}
+
+
+def captioned(tile, text, scale=2, fg=(235, 238, 245), bg=(24, 28, 40)):
+    """The tile with its caption in capitals under it."""
+    w, h, rows = tile
+    text = text.upper()
+    lines = [bytearray(bytes(bg) * w) for _ in range(9 * scale)]
+    x0 = max(0, (w - len(text) * 6 * scale) // 2)
+    for i, ch in enumerate(text):
+        glyph = FONT.get(ch, FONT[" "]).split()
+        for gy, row in enumerate(glyph):
+            for gx, bit in enumerate(row):
+                if bit != "1":
+                    continue
+                for dy in range(scale):
+                    for dx in range(scale):
+                        x = x0 + (i * 6 + gx) * scale + dx
+                        if x < w:
+                            lines[scale + gy * scale + dy][x * 3:x * 3 + 3] = bytes(fg)
+    return w, h + len(lines), rows + lines
 
 
 # ------------------------------------------------------------------ driving the game
@@ -382,7 +427,7 @@ def main():
                     if only and name not in only:
                         continue
                     if name in taken and os.path.exists(taken[name]):
-                        tiles.append(thumbnail(read_png(taken[name]), THUMB_H))
+                        tiles.append(captioned(thumbnail(read_png(taken[name]), THUMB_H), name))
                     else:
                         print(f"{lang} {size[0]}x{size[1]}: no shot of {name}", flush=True)
             path = os.path.join(out, f"sheet-{lang}.png")
