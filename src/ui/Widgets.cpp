@@ -22,17 +22,6 @@ using platform::ui::Image;
 
 namespace {
 
-Image* OwnImage(const platform::Component* c) { return c->gameObject()->GetComponent<Image>(); }
-
-void SetSprite(const platform::Component* c, const std::string& key) {
-  if (key.empty()) return;
-  if (Image* img = OwnImage(c)) {
-    if (img->Sprite() != key) img->SetSprite(key);
-  }
-}
-
-void SetUniformScale(platform::Transform* t, float s) { t->SetLocalScale({s, s, t->LocalScale().z}); }
-
 platform::Transform* ChildNamed(const platform::Component* c, const char* name) {
   platform::Transform* t = c->transform();
   for (int i = 0; i < t->ChildCount(); ++i)
@@ -40,15 +29,7 @@ platform::Transform* ChildNamed(const platform::Component* c, const char* name) 
   return nullptr;
 }
 
-// The scene's press bindings: "ButtonPressed", "ButtonReleased", "Enable" ("true"/"false").
-template <class W>
-bool RunPressOperation(W& w, const std::string& operation, const std::string& argument) {
-  if (operation == "ButtonPressed") w.ButtonPressed();
-  else if (operation == "ButtonReleased") w.ButtonReleased();
-  else if (operation == "Enable") w.Enable(argument != "false" && argument != "0");
-  else return false;
-  return true;
-}
+void SetUniformScale(platform::Transform* t, float s) { t->SetLocalScale({s, s, t->LocalScale().z}); }
 
 }  // namespace
 
@@ -61,31 +42,52 @@ void RegisterWidgetComponents() {
   ComponentRegistry::Register<FpsDisplay>("FpsDisplay");
 }
 
-// ---------------------------------------------------------------- ButtonAnimation
+// ---------------------------------------------------------------- press looks
 
-void ButtonAnimation::ReadFields(platform::FieldReader& f) {
+void PressLook::ReadFields(platform::FieldReader& f) {
   f.Read("buttonReleasedImage", buttonReleasedImage);
   f.Read("buttonPressedImage", buttonPressedImage);
   f.Read("enabled", enabled);
 }
 
-platform::ui::Button* ButtonAnimation::TheButton() const {
+void PressLook::Awake() {
+  if (auto* b = TheButton()) {
+    b->pressedColor = b->normalColor;
+    b->disabledColor = b->normalColor;
+  }
+}
+
+platform::ui::Button* PressLook::TheButton() const {
   if (auto* b = GetComponent<platform::ui::Button>()) return b;
   platform::Transform* collider = ChildNamed(this, "Collider");
   return collider ? collider->gameObject()->GetComponent<platform::ui::Button>() : nullptr;
 }
 
+void PressLook::ShowSprite(bool pressed) {
+  const std::string& key = pressed ? buttonPressedImage : buttonReleasedImage;
+  Image* img = GetComponent<Image>();
+  if (img && !key.empty() && img->Sprite() != key) img->SetSprite(key);
+}
+
+bool PressLook::RunButtonOperation(const std::string& operation, const std::string& argument) {
+  if (operation == "ButtonPressed") ButtonPressed();
+  else if (operation == "ButtonReleased") ButtonReleased();
+  else if (operation == "Enable") Enable(argument != "false" && argument != "0");
+  else return false;
+  return true;
+}
+
 void ButtonAnimation::Awake() {
-  // This component gives the button its looks: the button's own tint stays plain.
-  if (auto* b = TheButton()) {
-    b->pressedColor = b->normalColor;
-    b->disabledColor = b->normalColor;
-  }
+  PressLook::Awake();
   if (!enabled) Enable(false);
 }
 
+void ButtonAnimation::OnDisable() {
+  if (enabled) Look(false);
+}
+
 void ButtonAnimation::Look(bool pressed) {
-  SetSprite(this, pressed ? buttonPressedImage : buttonReleasedImage);
+  ShowSprite(pressed);
   SetUniformScale(transform(), pressed ? PressedScale : 1.0f);
   if (platform::Transform* mask = ChildNamed(this, "Mask")) {
     if (auto* img = mask->gameObject()->GetComponent<Image>())
@@ -102,10 +104,6 @@ void ButtonAnimation::Look(bool pressed) {
   }
 }
 
-void ButtonAnimation::OnDisable() {
-  if (enabled) Look(false);
-}
-
 void ButtonAnimation::ButtonPressed() { Look(true); }
 
 void ButtonAnimation::ButtonReleased() {
@@ -118,45 +116,19 @@ void ButtonAnimation::Enable(bool enable) {
   Look(!enable);
 }
 
-bool ButtonAnimation::RunButtonOperation(const std::string& operation, const std::string& argument) {
-  return RunPressOperation(*this, operation, argument);
-}
-
-// ---------------------------------------------------------------- ADButton
-
-void ADButton::ReadFields(platform::FieldReader& f) {
-  f.Read("buttonReleasedImage", buttonReleasedImage);
-  f.Read("buttonPressedImage", buttonPressedImage);
-  f.Read("enabled", enabled);
-}
-
-void ADButton::Awake() {
-  if (auto* b = GetComponent<platform::ui::Button>()) {
-    b->pressedColor = b->normalColor;
-    b->disabledColor = b->normalColor;
-  }
-}
-
-void ADButton::Look(const std::string& sprite, float scale) {
-  SetSprite(this, sprite);
-  SetUniformScale(transform(), scale);
+void ADButton::Look(bool pressed) {
+  ShowSprite(pressed);
+  SetUniformScale(transform(), pressed ? ButtonAnimation::PressedScale : 1.0f);
 }
 
 void ADButton::Enable(bool enable) {
   enabled = enable;
-  Look(buttonReleasedImage, 1.0f);  // released and unclickable look the same
+  Look(false);  // released and unclickable look the same
 }
 
-void ADButton::ButtonPressed() {
-  if (enabled) Look(buttonPressedImage, ButtonAnimation::PressedScale);
-  else Look(buttonReleasedImage, 1.0f);
-}
+void ADButton::ButtonPressed() { Look(enabled); }
 
-void ADButton::ButtonReleased() { Look(buttonReleasedImage, 1.0f); }
-
-bool ADButton::RunButtonOperation(const std::string& operation, const std::string& argument) {
-  return RunPressOperation(*this, operation, argument);
-}
+void ADButton::ButtonReleased() { Look(false); }
 
 // ---------------------------------------------------------------- UICommonAnimation
 

@@ -28,49 +28,57 @@ namespace Torvelle {
 // Registers the widgets' component types.
 void RegisterWidgetComponents();
 
-class ButtonAnimation : public platform::Component, public platform::ui::ButtonOperations {
+// What the two press looks share: their scene fields, the scene's press
+// bindings ("ButtonPressed", "ButtonReleased", "Enable" with "true"/"false")
+// and a plain tint on their button (the looks are theirs).
+class PressLook : public platform::Component, public platform::ui::ButtonOperations {
  public:
-  static constexpr float PressedScale = 0.9f;
   std::string buttonReleasedImage;  // sprite keys; empty keeps the button's own
   std::string buttonPressedImage;
   bool enabled = true;
 
-  // Enabled: interactable with the released look. Disabled: not interactable,
-  // shown pressed (the pressed look is the disabled look).
-  void Enable(bool enable);
-  void ButtonPressed();
-  void ButtonReleased();
+  virtual void Enable(bool enable) = 0;
+  virtual void ButtonPressed() = 0;
+  virtual void ButtonReleased() = 0;
   bool IsEnabled() const { return enabled; }
 
   bool RunButtonOperation(const std::string& operation, const std::string& argument) override;
   void ReadFields(platform::FieldReader& f) override;
+  void Awake() override;
+
+ protected:
+  // The button whose presses drive the look: on this object or its hit area "Collider".
+  platform::ui::Button* TheButton() const;
+  void ShowSprite(bool pressed);
+};
+
+class ButtonAnimation : public PressLook {
+ public:
+  static constexpr float PressedScale = 0.9f;
+
+  // Enabled: interactable with the released look. Disabled: not interactable,
+  // shown pressed (the pressed look is the disabled look).
+  void Enable(bool enable) override;
+  void ButtonPressed() override;
+  void ButtonReleased() override;
+
   void Awake() override;
   // A button hidden while pressed comes back released.
   void OnDisable() override;
 
  private:
   void Look(bool pressed);
-  platform::ui::Button* TheButton() const;
 };
 
-class ADButton : public platform::Component, public platform::ui::ButtonOperations {
+class ADButton : public PressLook {
  public:
-  std::string buttonReleasedImage;
-  std::string buttonPressedImage;
-  bool enabled = true;
-
   // Only the look changes: a disabled video button still takes presses.
-  void Enable(bool enable);
-  void ButtonPressed();
-  void ButtonReleased();
-  bool IsEnabled() const { return enabled; }
-
-  bool RunButtonOperation(const std::string& operation, const std::string& argument) override;
-  void ReadFields(platform::FieldReader& f) override;
-  void Awake() override;
+  void Enable(bool enable) override;
+  void ButtonPressed() override;
+  void ButtonReleased() override;
 
  private:
-  void Look(const std::string& sprite, float scale);
+  void Look(bool pressed);
 };
 
 class UICommonAnimation : public platform::Component {
