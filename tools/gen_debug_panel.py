@@ -45,6 +45,7 @@ BUTTONS = [
     ("ButtonDeleteAllPrefs", "Delete prefs", "GameController.DeleteAllPrefs", None, "red"),
     ("ButtonResetGame", "Reset game", "GameController.ResetGame", None, "red"),
     ("ButtonDebugOverlay", "FPS overlay", "UIController.ToggleDebugVisibility", None, "grey"),
+    ("ButtonHiResShot", "Screenshot", "HighResSS.TakeHiResShot", None, "grey"),
 ]
 
 CELL = (200, 62)

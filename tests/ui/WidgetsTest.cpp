@@ -7,7 +7,9 @@
 #include <regex>
 
 #include "../game/GameFixture.h"
+#include "platform/Handlers.h"
 #include "platform/Transform.h"
+#include "platform/render/HighResSS.h"
 #include "platform/ui/Animator.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Graphic.h"
@@ -243,6 +245,11 @@ TEST_F(WidgetsTest, TheDebugToggleCyclesTheCounterAndTheOverlay) {
     }
   }
   EXPECT_EQ(ui->debugMode, 1);
+  // The screenshot's debug control: the game scene's HighResSS takes it at the end of the frame.
+  auto* shot = GameObject::Find("HighResSS")->GetComponent<platform::HighResSS>();
+  ASSERT_TRUE(platform::Handlers::Invoke("HighResSS.TakeHiResShot"));
+  EXPECT_TRUE(shot->takeHiResShot);
+  shot->takeHiResShot = false;  // (no picture in this test)
   struct Count {
     int frames;
     double seconds;

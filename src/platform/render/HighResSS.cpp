@@ -6,6 +6,7 @@
 
 #include "platform/FieldReader.h"
 #include "platform/Files.h"
+#include "platform/Handlers.h"
 #include "platform/Log.h"
 #include "platform/Math.h"
 #include "platform/WallClock.h"
@@ -59,6 +60,13 @@ void HighResSS::ReadFields(FieldReader& f) {
   f.Read("takeHiResShot", takeHiResShot);
   f.Read("transp", transp);
   f.Read("nonTransp", nonTransp);
+}
+
+void HighResSS::Awake() { handlerToken_ = Handlers::Add("HighResSS.TakeHiResShot", [this] { TakeHiResShot(); }); }
+
+void HighResSS::OnDestroy() {
+  if (handlerToken_ >= 0) Handlers::Remove(handlerToken_);
+  handlerToken_ = -1;
 }
 
 void HighResSS::LateUpdate() {

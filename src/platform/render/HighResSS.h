@@ -28,7 +28,13 @@ class HighResSS : public Component {
   static std::string ScreenShotName(int width, int height, int64_t unixMillis, int utcOffsetSeconds);
 
   void ReadFields(FieldReader& f) override;
+  // The handler "HighResSS.TakeHiResShot" (a debug control) lives as long as it does.
+  void Awake() override;
+  void OnDestroy() override;
   void LateUpdate() override;
+
+ private:
+  int handlerToken_ = -1;
 };
 
 }  // namespace platform
