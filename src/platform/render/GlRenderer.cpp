@@ -219,7 +219,7 @@ vec3 animal(int face, vec3 n, vec3 base, vec3 pat) {
   } else if (face == 2) {                // lion: a mane round the face, a light muzzle
     float a = atan(fy, fx);
     float edge = 0.6 + 0.05 * sin(a * 9.0);
-    col = mix(col, pat, smoothstep(edge + 0.03, edge - 0.03, front) * smoothstep(-0.45, -0.3, front));
+    col = mix(col, pat, (1.0 - smoothstep(edge - 0.03, edge + 0.03, front)) * smoothstep(-0.45, -0.3, front));
     col = mix(col, base * 0.85, cap(nm, spot(0.45, 0.55), 0.14));
     col = mix(col, mix(base, vec3(1.0, 0.95, 0.85), 0.65), oval(nm, spot(0.0, -0.2), vec2(0.28, 0.17)));
     col = mix(col, pat * 0.45, oval(nm, spot(0.0, -0.09), vec2(0.08, 0.055)));
@@ -245,7 +245,7 @@ vec3 animal(int face, vec3 n, vec3 base, vec3 pat) {
     vec3 earAt = normalize(0.8 * FR + 0.2 * FU + 0.45 * FF);
     col = mix(col, base * 0.78, cap(nm, earAt, 0.5));
     col = mix(col, pat, cap(nm, earAt, 0.36));
-    float trunk = (1.0 - smoothstep(0.11, 0.14, abs(fx))) * smoothstep(0.06, 0.0, fy) * step(0.0, front);
+    float trunk = (1.0 - smoothstep(0.11, 0.14, abs(fx))) * (1.0 - smoothstep(0.0, 0.06, fy)) * step(0.0, front);
     col = mix(col, base * mix(0.86, 0.72, step(0.5, fract(fy * 12.0))), trunk);
     col = eye(col, nm, vec2(0.26, 0.17), 0.08);
     col = mix(col, vec3(0.97, 0.95, 0.88), cap(nm, spot(0.2, -0.2), 0.06));
@@ -316,12 +316,12 @@ void main() {
       float rim = pow(1.0 - ndv, max(vParams.y, 0.01));
       col += vRim.rgb * rim * 1.5;
     }
-    if (face > 0) col *= mix(1.0, 0.3, smoothstep(0.5, 0.28, ndv));  // an ink outline round the enemies
+    if (face > 0) col *= mix(1.0, 0.3, (1.0 - smoothstep(0.28, 0.5, ndv)));  // an ink outline round the enemies
     if (halo > 0) {
       // The player's ball: a bright warm ring round its edge with a thin
       // dark line outside it, so it stands out among the enemies at a glance.
-      col = mix(col, vec3(1.15, 1.0, 0.55), 0.92 * smoothstep(0.66, 0.52, ndv));
-      col = mix(col, vec3(0.16, 0.12, 0.06), smoothstep(0.4, 0.3, ndv));
+      col = mix(col, vec3(1.15, 1.0, 0.55), 0.92 * (1.0 - smoothstep(0.52, 0.66, ndv)));
+      col = mix(col, vec3(0.16, 0.12, 0.06), (1.0 - smoothstep(0.3, 0.4, ndv)));
     }
   }
 #else
