@@ -36,8 +36,8 @@
 #include "platform/sdl/GlContext.h"
 #include "platform/sdl/ScreenCapture.h"
 #include "platform/sdl/SdlAudio.h"
-#include "platform/sdl/SdlUrlOpener.h"
 #include "platform/sdl/SdlBackend.h"
+#include "platform/sdl/SdlUrlOpener.h"
 #include "platform/web/WebBackend.h"
 #include "platform/web/WebStorage.h"
 
@@ -48,6 +48,8 @@ namespace Log = platform::Log;
 // The scene the game opens on: the loading screen, which brings in the game
 // scene once it is built and 1.5 s have passed since the start.
 constexpr const char* kFirstScene = "Scenes/Loading";
+// The game's name: the window's title and the data folder's.
+constexpr const char* kGameName = "Torvelle";
 
 // Pictures for the F8 shot and the headless screenshot: the GL renderer's
 // off-screen capture (the window's context, else SDL's offscreen driver).
@@ -186,6 +188,7 @@ int RunGame(const std::vector<std::string>& args) {
     return 0;
   }
 
+  platform::DataFolder::SetAppName(kGameName);
   if (!options.dataDir.empty()) platform::DataFolder::Set(options.dataDir);
   platform::Log::SetFile(platform::DataFolder::File("torvelle.log").string());
   if (!options.resources.empty()) platform::Resources::SetOverride(options.resources);
@@ -225,6 +228,7 @@ int RunGame(const std::vector<std::string>& args) {
   std::unique_ptr<platform::GlContext>& window = host->window;
   if (!headless) {
     platform::GlContext::Options windowOptions;
+    windowOptions.title = kGameName;
     windowOptions.width = options.width;
     windowOptions.height = options.height;
     std::string windowError;

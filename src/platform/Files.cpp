@@ -14,10 +14,15 @@ namespace platform {
 namespace fs = std::filesystem;
 
 namespace {
+std::string& AppName() {
+  static std::string name = "app";
+  return name;
+}
+
 fs::path DefaultDataFolder() {
-  if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return fs::path(xdg) / "Torvelle";
-  if (const char* home = std::getenv("HOME"); home && *home) return fs::path(home) / ".local/share/Torvelle";
-  return fs::temp_directory_path() / "Torvelle";
+  if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return fs::path(xdg) / AppName();
+  if (const char* home = std::getenv("HOME"); home && *home) return fs::path(home) / ".local/share" / AppName();
+  return fs::temp_directory_path() / AppName();
 }
 
 fs::path& Current() {
@@ -38,6 +43,8 @@ const fs::path& DataFolder::Path() {
   }
   return Current();
 }
+
+void DataFolder::SetAppName(const std::string& name) { AppName() = name; }
 
 void DataFolder::Set(const fs::path& dir) {
   Current() = dir;

@@ -8,9 +8,12 @@ namespace platform {
 
 class DataFolder {
  public:
-  // Default: $XDG_DATA_HOME/Torvelle, else ~/.local/share/Torvelle (the
+  // Default: $XDG_DATA_HOME/<app name>, else ~/.local/share/<app name> (the
   // platform's per-user app data folder); --data-dir replaces it.
   static const std::filesystem::path& Path();
+  // The program's name, the default folder's last part; set by the program
+  // before the folder is first used.
+  static void SetAppName(const std::string& name);
   static void Set(const std::filesystem::path& dir);
   // Data folder + separator + name.
   static std::filesystem::path File(const std::string& name);

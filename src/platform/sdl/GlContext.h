@@ -18,7 +18,7 @@ namespace platform {
 class GlContext {
  public:
   struct Options {
-    std::string title = "Torvelle";
+    std::string title;  // the program's name, given by the program
     int width = 540;
     int height = 960;
     bool visible = true;
