@@ -16,10 +16,10 @@
 
 #include <nlohmann/json.hpp>
 
-#include "platform/TextFormat.h"
 #include "core/TranslationService.h"
 #include "platform/Log.h"
 #include "platform/Resources.h"
+#include "platform/TextFormat.h"
 
 namespace fs = std::filesystem;
 using RorOdoz::FormatArg;

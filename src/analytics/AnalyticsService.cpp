@@ -4,14 +4,14 @@
 #include <cmath>
 #include <climits>
 
-#include "platform/analytics/AnalyticsBackends.h"
-#include "core/ServiceKeys.h"
 #include "analytics/TenjinService.h"
+#include "core/ServiceKeys.h"
 #include "core/Settings.h"
 #include "core/SettingsKeys.h"
-#include "platform/TextFormat.h"
 #include "platform/Log.h"
+#include "platform/TextFormat.h"
 #include "platform/WallClock.h"
+#include "platform/analytics/AnalyticsBackends.h"
 
 namespace RorOdoz {
 namespace {

@@ -1,10 +1,10 @@
 #include "analytics/TenjinService.h"
 
-#include "platform/analytics/AnalyticsBackends.h"
 #include "core/ServiceKeys.h"
 #include "platform/ComponentRegistry.h"
 #include "platform/FieldReader.h"
 #include "platform/Log.h"
+#include "platform/analytics/AnalyticsBackends.h"
 
 namespace RorOdoz {
 namespace {

@@ -3,8 +3,8 @@
 #include <nlohmann/json.hpp>
 
 #include "app/AdsAutomation.h"
-#include "platform/ServiceCalls.h"
 #include "platform/Files.h"
+#include "platform/ServiceCalls.h"
 #include "platform/ads/SimulatedAdProvider.h"
 #include "platform/automation/GameState.h"
 #include "platform/notifications/LocalNotifications.h"

@@ -80,7 +80,7 @@ void DestroyChildrenImmediate(platform::GameObject* parent) {
 }
 
 std::string CoinLabelText(int coins, bool doubled) {
-  std::string s = "+" + std::to_string(coins);
+  std::string s = std::string("+").append(std::to_string(coins));
   if (doubled) s += " x2";
   return s;
 }

@@ -5,9 +5,9 @@
 #include <cstdint>
 
 #include "core/Settings.h"
-#include "platform/TextFormat.h"
 #include "platform/Device.h"
 #include "platform/Random.h"
+#include "platform/TextFormat.h"
 #include "platform/WallClock.h"
 
 namespace Torvelle {

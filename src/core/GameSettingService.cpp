@@ -6,11 +6,11 @@
 #include <system_error>
 
 #include "core/Settings.h"
-#include "platform/TextFormat.h"
 #include "platform/ComponentRegistry.h"
 #include "platform/FieldReader.h"
 #include "platform/Files.h"
 #include "platform/Log.h"
+#include "platform/TextFormat.h"
 
 namespace RorOdoz {
 

@@ -2,10 +2,10 @@
 
 #include "analytics/AnalyticsService.h"
 #include "arena/Utils.h"
-#include "platform/TextFormat.h"
 #include "core/TranslationService.h"
 #include "platform/Device.h"
 #include "platform/Log.h"
+#include "platform/TextFormat.h"
 #include "platform/WallClock.h"
 
 namespace Torvelle {

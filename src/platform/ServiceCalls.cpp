@@ -7,8 +7,8 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/Files.h"
-#include "platform/TextFormat.h"
 #include "platform/Log.h"
+#include "platform/TextFormat.h"
 
 namespace platform {
 namespace {

@@ -75,7 +75,7 @@ void RoundDigits(Digits& d, int pos) {
       ++d.digits[i - 1];
     } else {
       d.scale++;
-      d.digits = "1";
+      d.digits.assign(1, '1');
       i = 1;
     }
   } else {
@@ -408,12 +408,12 @@ std::string IntText(int64_t value) { return std::to_string(value); }
 std::string BoolText(bool value) { return value ? "True" : "False"; }
 
 std::string Number(double value, int decimals, std::string_view culture) {
-  std::string format = "N" + std::to_string(std::clamp(decimals, 0, kMaxPrecision));
+  std::string format = std::string("N").append(std::to_string(std::clamp(decimals, 0, kMaxPrecision)));
   return *FormatReal(value, kDoublePrecision, format, culture);
 }
 
 std::string Number(float value, int decimals, std::string_view culture) {
-  std::string format = "N" + std::to_string(std::clamp(decimals, 0, kMaxPrecision));
+  std::string format = std::string("N").append(std::to_string(std::clamp(decimals, 0, kMaxPrecision)));
   return *FormatReal(value, kFloatPrecision, format, culture);
 }
 
@@ -436,7 +436,7 @@ std::string DateTimeText(int64_t calendarSeconds, std::optional<int> offsetSecon
 
   std::string lang = LanguageOf(culture);
   std::string y = std::to_string(year);
-  std::string time = ":" + TwoDigits(minute) + ":" + TwoDigits(second);
+  std::string time = std::string(":").append(TwoDigits(minute)).append(":").append(TwoDigits(second));
   std::string out;
   if (lang == "es") {
     out = TwoDigits(day) + "/" + TwoDigits(month) + "/" + y + " " + std::to_string(hour) + time;

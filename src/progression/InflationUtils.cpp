@@ -4,9 +4,9 @@
 #include <string>
 
 #include "core/SettingsKeys.h"
-#include "platform/TextFormat.h"
 #include "game/constants/UpdatesAndInflationConstants.h"
 #include "platform/Log.h"
+#include "platform/TextFormat.h"
 
 namespace Torvelle {
 

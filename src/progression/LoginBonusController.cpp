@@ -2,10 +2,10 @@
 
 #include "core/Settings.h"
 #include "core/SettingsKeys.h"
-#include "platform/TextFormat.h"
 #include "data/RequireData.h"
 #include "platform/ComponentRegistry.h"
 #include "platform/Log.h"
+#include "platform/TextFormat.h"
 #include "platform/WallClock.h"
 #include "platform/automation/GameState.h"
 

@@ -295,9 +295,9 @@ void SkinController::ReDrawSkinList() {
     tile.owned = true;
     tile.selected = skin->skinFile == currentSkin;
     tile.icon = IconOf(skin->skinFile);
-    if (skin->increaseForce > 0) tile.powerText = "+" + std::to_string(skin->increaseForce);
-    if (skin->increaseResistance > 0) tile.resistanceText = "+" + std::to_string(skin->increaseResistance);
-    if (skin->increaseCoins > 0) tile.coinText = "+" + std::to_string(skin->increaseCoins) + "%";
+    if (skin->increaseForce > 0) tile.powerText = std::string("+").append(std::to_string(skin->increaseForce));
+    if (skin->increaseResistance > 0) tile.resistanceText = std::string("+").append(std::to_string(skin->increaseResistance));
+    if (skin->increaseCoins > 0) tile.coinText = std::string("+").append(std::to_string(skin->increaseCoins)).append("%");
     if (tile.selected) {
       const int row = (k - 1) / 3;
       const float span = h * static_cast<float>(n / 3 - 1);

@@ -7,8 +7,8 @@
 
 #include "core/Settings.h"
 #include "core/SettingsKeys.h"
-#include "platform/TextFormat.h"
 #include "platform/Log.h"
+#include "platform/TextFormat.h"
 #include "platform/WallClock.h"
 
 namespace Torvelle {

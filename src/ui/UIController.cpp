@@ -48,7 +48,7 @@ UIController* UIController::Find() { return Instances().empty() ? nullptr : Inst
 void UIController::Awake() {
   Instances().push_back(this);
   UIControllerBase::Awake();
-  SetTextMesh(Child(UIHomeScreen, "VersionText"), "", std::string("v") + platform::Device::Version());
+  SetTextMesh(Child(UIHomeScreen, "VersionText"), "", std::string("v").append(platform::Device::Version()));
   if (gameSettingService) {
     SetVibration(gameSettingService->IsVibrationActive(), false);
     SetSound(gameSettingService->IsMusicEnabled(), false);

@@ -27,7 +27,7 @@ void UIController::ShowCompleteScreen(ThemeController& themeController, int curr
   SetActive(UIStageStats, true);
   SetActive(UIPlayerRank, false);
   CloseSkinAndTheme();
-  SetTextMesh(UICompleteCoinText, "", "+" + Utils::GetTextWithDecimal(static_cast<float>(stageCoins), 2));
+  SetTextMesh(UICompleteCoinText, "", std::string("+").append(Utils::GetTextWithDecimal(static_cast<float>(stageCoins), 2)));
   if (isSpecialBonusStage) {
     SetTextMeshTranslation(UICompleteClearText, "", "CompleteSpecialBonusSubTitle");
   } else {

@@ -139,7 +139,7 @@ void UIController::DrawUpdates(int currentCoins, const Skin& currentSkin) {
   };
   auto drawBuff = [&](GameObject* buff, int amount, const char* suffix) {
     SetActive(buff, amount > 0);
-    if (amount > 0) SetTextMesh(buff, "", "+" + Whole(amount) + suffix);
+    if (amount > 0) SetTextMesh(buff, "", std::string("+").append(Whole(amount)).append(suffix));
   };
   drawGauge(flagUpdateForceAnimation, updatesController->GetForceLevels(), UIPowerUpPowerCurrentLevel,
             UIPowerUpPowerNextLevel, UIPowerUpPowerPercent, UIPowerUpPowerPercentParentWidth);

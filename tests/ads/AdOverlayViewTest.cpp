@@ -7,13 +7,13 @@
 #include <vector>
 
 #include "ads/AdOverlayView.h"
-#include "platform/ServiceCalls.h"
 #include "game/GameComponents.h"
 #include "platform/Device.h"
 #include "platform/Engine.h"
 #include "platform/GameObject.h"
 #include "platform/Input.h"
 #include "platform/Log.h"
+#include "platform/ServiceCalls.h"
 #include "platform/Transform.h"
 #include "platform/ads/SimulatedAdProvider.h"
 #include "platform/ui/RectTransform.h"

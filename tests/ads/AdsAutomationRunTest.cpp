@@ -73,7 +73,7 @@ TEST(AdsAutomationRun, EveryEndOfAVideoThroughTheAdsCommand) {
 {"cmd":"wait","frames":5}
 {"cmd":"ads","result":"sometimes"}
 )";
-  auto quoted = [](const fs::path& p) { return "\"" + p.string() + "\""; };
+  auto quoted = [](const fs::path& p) { return std::string("\"").append(p.string()).append("\""); };
   std::string cmd = quoted(TORVELLE_BINARY) + " --headless --opened-from-notification 7 --data-dir " +
                     quoted(dir / "data") + " --script " + quoted(dir / "script.jsonl") + " --dump " +
                     quoted(dir / "dump.json") + " > " + quoted(dir / "answers.jsonl") + " 2> " +

@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "ads/IronSourceService.h"
-#include "platform/ServiceCalls.h"
 #include "platform/Engine.h"
 #include "platform/GameObject.h"
+#include "platform/ServiceCalls.h"
 #include "platform/ads/SimulatedAdProvider.h"
 
 using platform::ServiceCalls;

@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/analytics/AnalyticsBackends.h"
-#include "platform/ServiceCalls.h"
 #include "core/Settings.h"
+#include "platform/ServiceCalls.h"
 #include "platform/WallClock.h"
+#include "platform/analytics/AnalyticsBackends.h"
 
 namespace analytics_test {
 
@@ -45,7 +45,7 @@ class AnalyticsFixture : public testing::Test {
     std::vector<std::string> out;
     for (const auto& c : platform::ServiceCalls::All()) {
       std::string line = c.service + ":" + c.name;
-      if (!c.params.Empty()) line += " " + c.params.JsonText();
+      if (!c.params.Empty()) line.append(" ").append(c.params.JsonText());
       out.push_back(line);
     }
     return out;

@@ -136,7 +136,7 @@ TEST(BinaryFormat, WrittenListsCarryCapacityNullRunsAndVersion) {
       {3, "0A "}, {4, ""}, {5, "0D 03 "}, {200, "0D 38 "}, {257, "0D FF "}, {513, "0E FF 01 00 00 "}};
   for (const Case& c : cases) {
     StringList list;
-    for (size_t k = 0; k < c.count; ++k) list.push_back("s" + std::to_string(k));
+    for (size_t k = 0; k < c.count; ++k) list.push_back(std::string("s").append(std::to_string(k)));
     std::string bytes = BinaryFormatter::Serialize(list);
     size_t at = ArrayLengthOffset();
     int32_t capacity = BinaryFormatter::ListCapacity(c.count);

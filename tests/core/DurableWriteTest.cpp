@@ -10,12 +10,12 @@
 #include <string>
 #include <vector>
 
-#include "platform/ServiceCalls.h"
 #include "core/DurableWrite.h"
 #include "core/Settings.h"
 #include "core/SettingsKeys.h"
 #include "platform/Files.h"
 #include "platform/Log.h"
+#include "platform/ServiceCalls.h"
 #include "support/ScopedDataFolder.h"
 
 namespace fs = std::filesystem;
@@ -52,7 +52,7 @@ class DurableWrites : public testing::Test {
         out.clear();
         for (int i = 0; i < sqlite3_column_count(st); ++i) {
           const unsigned char* t = sqlite3_column_text(st, i);
-          out += (i ? " " : "") + std::string(t ? reinterpret_cast<const char*>(t) : "NULL");
+          out.append(i ? " " : "").append(t ? reinterpret_cast<const char*>(t) : "NULL");
         }
       }
       sqlite3_finalize(st);

@@ -110,7 +110,9 @@ class CrashPoints : public GameTest::Fixture {
     const Player whole = Play(a, -1, &b, &n);
     ASSERT_GT(n, 0) << "the action wrote nothing";
     ASSERT_NE(a.gets(whole), a.gets(b)) << "the action gave nothing, or it was not saved";
-    if (!a.pays(b).empty()) EXPECT_NE(a.pays(whole), a.pays(b)) << "the action took nothing, or it was not saved";
+    if (!a.pays(b).empty()) {
+      EXPECT_NE(a.pays(whole), a.pays(b)) << "the action took nothing, or it was not saved";
+    }
     for (int64_t k = 0; k < n; ++k) {
       Player before;
       int64_t ignored = 0;

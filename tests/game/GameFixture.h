@@ -8,7 +8,6 @@
 #include <memory>
 #include <string>
 
-#include "platform/ServiceCalls.h"
 #include "arena/CameraController.h"
 #include "arena/CharacterController.h"
 #include "arena/EnemyController.h"
@@ -23,6 +22,7 @@
 #include "platform/Input.h"
 #include "platform/Random.h"
 #include "platform/SceneLoader.h"
+#include "platform/ServiceCalls.h"
 #include "platform/Time.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/ui/UiSystem.h"

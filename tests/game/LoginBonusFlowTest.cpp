@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/ServiceCalls.h"
 #include "game/GameFixture.h"
 #include "platform/Handlers.h"
 #include "platform/Input.h"
+#include "platform/ServiceCalls.h"
 #include "platform/automation/GameState.h"
 #include "platform/automation/ScriptRunner.h"
 #include "platform/ui/Animator.h"

@@ -9,8 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "platform/analytics/AnalyticsBackends.h"
-#include "platform/ServiceCalls.h"
 #include "core/Settings.h"
 #include "core/TranslationService.h"
 #include "notifications/NotificationsUtils.h"
@@ -18,7 +16,9 @@
 #include "platform/Files.h"
 #include "platform/GameObject.h"
 #include "platform/Log.h"
+#include "platform/ServiceCalls.h"
 #include "platform/WallClock.h"
+#include "platform/analytics/AnalyticsBackends.h"
 #include "platform/notifications/GameNotificationsManager.h"
 
 namespace fs = std::filesystem;

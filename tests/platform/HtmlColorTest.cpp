@@ -1,8 +1,8 @@
 // HTML colour texts of the theme lighting.
 #include <gtest/gtest.h>
 
-#include "platform/HtmlColor.h"
 #include "data/ThemeModel.h"
+#include "platform/HtmlColor.h"
 
 namespace {
 using platform::Color;

@@ -136,7 +136,7 @@ TEST_F(SkinThemeScreensTest, SkinsButtonOpensTheGridOfEverySkinOwnedFirst) {
   Frame();
   GameObject* bonusTile = SkinTiles()[1];
   EXPECT_FALSE(IsLockTile(bonusTile));
-  EXPECT_EQ(TextOf(bonusTile, "BallStats/Coin/TextCoinStats"), "+" + std::to_string(bonus->increaseCoins) + "%");
+  EXPECT_EQ(TextOf(bonusTile, "BallStats/Coin/TextCoinStats"), std::string("+").append(std::to_string(bonus->increaseCoins)).append("%"));
 }
 
 TEST_F(SkinThemeScreensTest, TappingAnOwnedTileSelectsThatSkin) {

@@ -87,15 +87,21 @@ TEST_F(WidgetsTest, PressableButtonsShrinkAndDarkenWhilePressedAndTheirHitAreasK
     EXPECT_FLOAT_EQ(Scale(o), 1.0f) << c.shrinks;
     Press(c.press);
     EXPECT_FLOAT_EQ(Scale(o), 0.9f) << c.shrinks;
-    if (c.mask) EXPECT_NEAR(MaskAlpha(o), 0.15f, 1e-4f) << c.shrinks;
+    if (c.mask) {
+      EXPECT_NEAR(MaskAlpha(o), 0.15f, 1e-4f) << c.shrinks;
+    }
     if (c.collider) {
       GameObject* hit = UIController::FindPath(o, "Collider");
       EXPECT_NEAR(Scale(hit) * Scale(o), 1.0f, 1e-5f) << c.shrinks;
     }
     ReleaseAside();
     EXPECT_FLOAT_EQ(Scale(o), 1.0f) << c.shrinks;
-    if (c.mask) EXPECT_NEAR(MaskAlpha(o), 0.0f, 1e-4f) << c.shrinks;
-    if (c.collider) EXPECT_FLOAT_EQ(Scale(UIController::FindPath(o, "Collider")), 1.0f);
+    if (c.mask) {
+      EXPECT_NEAR(MaskAlpha(o), 0.0f, 1e-4f) << c.shrinks;
+    }
+    if (c.collider) {
+      EXPECT_FLOAT_EQ(Scale(UIController::FindPath(o, "Collider")), 1.0f);
+    }
   }
   // A tap still clicks: the buy button takes a force level.
   const int before = game->updatesController->GetForceLevels().level * 100 + game->updatesController->GetForceLevels().percent;

@@ -21,8 +21,8 @@
 
 #include <nlohmann/json_fwd.hpp>
 
-#include "platform/ServiceCalls.h"
 #include "platform/Sequences.h"
+#include "platform/ServiceCalls.h"
 #include "platform/ads/AdMediation.h"
 
 namespace platform {

@@ -1,7 +1,7 @@
 #include "platform/haptics/Haptics.h"
 
-#include "platform/ServiceCalls.h"
 #include "platform/FeedbackLog.h"
+#include "platform/ServiceCalls.h"
 
 namespace platform {
 namespace {

@@ -4,9 +4,9 @@
 
 #include <nlohmann/json.hpp>
 
-#include "platform/ServiceCalls.h"
 #include "platform/Files.h"
 #include "platform/Log.h"
+#include "platform/ServiceCalls.h"
 #include "platform/WallClock.h"
 
 namespace platform {

@@ -10,7 +10,9 @@ namespace {
 constexpr int kSegments = 48;  // around a round mesh
 
 void Vertex(MeshData& m, float x, float y, float z, float nx, float ny, float nz, float u, float v) {
-  m.vertices.insert(m.vertices.end(), {x, y, z, nx, ny, nz, u, v});
+  // One value at a time: gcc 12 misreads an initializer-list insert into an
+  // empty vector as an overflow.
+  for (float value : {x, y, z, nx, ny, nz, u, v}) m.vertices.push_back(value);
 }
 
 uint16_t Next(const MeshData& m) { return static_cast<uint16_t>(m.VertexCount()); }

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/HtmlColor.h"
 #include "platform/FieldReader.h"
+#include "platform/HtmlColor.h"
 #include "platform/ui/UiFont.h"
 
 namespace platform::ui {
