@@ -4,6 +4,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash tools/setup-deps.sh
-cmake --preset release >/dev/null
+# The same build as the test run's release check: the game and its benchmarks, not the tests.
+cmake --preset release -DTORVELLE_TESTS=OFF >/dev/null
 cmake --build --preset release
 exec ./build/release/torvelle "$@"

@@ -233,8 +233,11 @@ TEST_F(SdlBackendTest, MultisamplingSmoothsTheSceneEdgesInTheWindowAndInShotsAnd
     ASSERT_TRUE(r.Capture(Scene::Active(), 540, 960, false, nullptr, shot, &error)) << error;
     ASSERT_TRUE(r.Capture(Scene::Active(), 1080, 1920, false, nullptr, big, &error)) << error;
     for (const auto* picture : {&window, &shot, &big}) {
-      if (c.smooth) EXPECT_GT(BlendedEdgePixels(*picture), 200);
-      else EXPECT_LT(BlendedEdgePixels(*picture), 20);
+      if (c.smooth) {
+        EXPECT_GT(BlendedEdgePixels(*picture), 200);
+      } else {
+        EXPECT_LT(BlendedEdgePixels(*picture), 20);
+      }
     }
     // The ball's middle is its own colour either way.
     const uint8_t* centre = shot.data() + (480 * 540 + 270) * 4;
