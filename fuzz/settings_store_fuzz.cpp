@@ -1,7 +1,7 @@
 // The settings store opening odd stored contents: rows of any kind and value
 // put there by another program, or a settings file of arbitrary bytes. Every
-// stored key is then read under every kind and the state dump is written; none
-// of it may crash.
+// stored key is then read under every kind, and within ranges (which copies
+// unusable rows aside), and the state dump is written; none of it may crash.
 #include <sqlite3.h>
 
 #include <nlohmann/json.hpp>
@@ -16,6 +16,7 @@
 #include <unistd.h>
 
 #include "core/Settings.h"
+#include "core/SettingsKeys.h"
 #include "platform/Files.h"
 #include "platform/Log.h"
 
@@ -137,7 +138,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     RorOdoz::Settings::LoadFloat(key, 1.0f);
     RorOdoz::Settings::LoadLong(key, 1);
     RorOdoz::Settings::LoadBool(key, true);
+    // Range-checked reads keep a value out of range aside before replacing it.
+    RorOdoz::Settings::LoadInt(key, 0, 0, 10);
+    RorOdoz::Settings::LoadFloat(key, 1.0f, 0.0f, 1.0f);
+    RorOdoz::Settings::LoadLong(key, 1, 1, 6);
   }
+  namespace Keys = RorOdoz::SettingsKeys;
+  RorOdoz::Settings::Load(Keys::currentStage);
+  RorOdoz::Settings::Load(Keys::currentCoinsInt);
+  RorOdoz::Settings::Load(Keys::currentInflationSkinCoins);
+  RorOdoz::Settings::Load(Keys::SettingsLastBonusCount);
   (void)state.dump();
   RorOdoz::Settings::Close();
   return 0;

@@ -268,9 +268,14 @@ void GameController::Update() {
     }
   }
 
-  if (CoinCountUpStep(addCoinWithInflaction, currentCoins, remainSumCoins) && uiController) {
-    uiController->DrawCoins(currentCoins);
-    uiController->UpdatePowerUpButtons(static_cast<float>(currentCoins));
+  if (CoinCountUpStep(addCoinWithInflaction, currentCoins, remainSumCoins)) {
+    // A last step past the remainder shows a coin or two more than were
+    // saved with the payout: save what is shown.
+    if (remainSumCoins < 0) SaveCoins();
+    if (uiController) {
+      uiController->DrawCoins(currentCoins);
+      uiController->UpdatePowerUpButtons(static_cast<float>(currentCoins));
+    }
   }
 
   if (cameraController && !cameraController->flagArriveToStage) {

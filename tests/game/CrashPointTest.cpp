@@ -183,6 +183,22 @@ TEST_F(CrashPoints, CoinsCountingUpAreAlreadySaved) {
   EXPECT_EQ(stage->CurrentStage(), 1);
 }
 
+// The count-up's last step may pass the remainder (a coin or two more shown
+// than the payout): what is shown is then saved.
+TEST_F(CrashPoints, TheCoinsShownAfterTheCountUpAreSaved) {
+  game->currentCoins = 10;
+  game->remainSumCoins = 2;
+  game->addCoinWithInflaction = 3;
+  Frame();
+  ASSERT_EQ(game->currentCoins, 13);
+  ASSERT_EQ(game->remainSumCoins, -1);
+  DurableWrite::StopAfter(0);
+  Stop();
+  DurableWrite::StopAfter(-1);
+  Boot();
+  EXPECT_EQ(game->currentCoins, 13);
+}
+
 // A stored stage index beyond any reach (the largest int) no longer stops the
 // start: the game starts at the first stage with the old value kept aside.
 TEST_F(CrashPoints, AStageIndexOutOfRangeStartsTheFirstStage) {
