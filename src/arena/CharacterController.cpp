@@ -133,9 +133,7 @@ PlayerUpdates& CharacterController::GetPlayerUpdates() {
 }
 
 void CharacterController::DrawCharacter(platform::GameObject* stageObject, float stageRadius) {
-  static const Skin defaultSkin("Flat01", "ballpanda", SkinController::SkinDefaultFile, true, true, 0, 0, 0, false, "",
-                                0, true);
-  const Skin& skin = skinController ? skinController->GetCurrentSkinData() : defaultSkin;
+  const Skin& skin = skinController ? skinController->GetCurrentSkinData() : SkinController::DefaultSkin();
   DestroyChildrenImmediate(characterLayer);
   platform::GameObject* ball = platform::Object::Instantiate("Prefabs/Character/" + skin.skinFile,
                                                              characterLayer ? characterLayer->transform() : nullptr);

@@ -3,28 +3,12 @@
 // template under "Prefabs/Character/", its identity everywhere) and its small
 // stat bonuses.
 #include <string>
-#include <utility>
 
 namespace Torvelle {
 
 struct Skin {
-  Skin() = default;
-  Skin(std::string themeName, std::string name, std::string skinFile, bool unlocked, bool buyed, int increaseForce,
-       int increaseResistance, int increaseCoins, bool isBonus, std::string effectPrefab, int effectType,
-       bool useDefaultTrailEffect)
-      : themeName(std::move(themeName)),
-        name(std::move(name)),
-        skinFile(std::move(skinFile)),
-        unlocked(unlocked),
-        buyed(buyed),
-        isBonus(isBonus),
-        effectPrefab(std::move(effectPrefab)),
-        effectType(effectType),
-        useDefaultTrailEffect(useDefaultTrailEffect),
-        increaseForce(increaseForce),
-        increaseResistance(increaseResistance),
-        increaseCoins(increaseCoins) {}
-
+  // Built by name, e.g. Skin{.themeName = "Flat01", .name = "ballpanda", .skinFile = "Player/BallPlayerMetal01"};
+  // every member left out keeps its default below.
   std::string themeName;     // a theme id, "Flat01" for the default skin, "Bonus" for login bonus skins
   std::string name;          // animal name ("ballpanda" ... "ballelephant")
   std::string skinFile;      // template name under "Prefabs/Character/"

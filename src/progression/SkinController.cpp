@@ -28,12 +28,6 @@ bool EqualsIgnoreCase(const std::string& a, const std::string& b) {
          });
 }
 
-const Skin& DefaultSkin() {
-  static const Skin skin(SkinController::SkinDefaultTheme, SkinController::SkinDefaultAnimal,
-                         SkinController::SkinDefaultFile, true, true, 0, 0, 0, false, "", 0, true);
-  return skin;
-}
-
 std::string IconOf(const std::string& skinFile) {
   std::string icon = "Textures/UI/BallSkin/";
   for (char c : skinFile) {
@@ -114,15 +108,29 @@ void SkinController::Initialize(ThemeController* themeController_, LoginBonusCon
   initialized_ = true;
 }
 
+const Skin& SkinController::DefaultSkin() {
+  static const Skin skin{
+      .themeName = SkinDefaultTheme, .name = SkinDefaultAnimal, .skinFile = SkinDefaultFile, .unlocked = true, .buyed = true};
+  return skin;
+}
+
 void SkinController::LoadSkins() {
   skinList.clear();
   skinList.push_back(DefaultSkin());
   if (loginBonusController) {
     for (const LoginBonusItem& item : loginBonusController->GetAllBalls()) {
       if (FindSkin(item.prefab)) continue;
-      skinList.emplace_back(SkinBonusTheme, SkinDefaultAnimal, item.prefab, item.unlocked, false, item.force,
-                            item.resistance, item.coins, true, item.prefabEffect, item.effectScriptType,
-                            item.defaultTrailEffectEnabled == 1);
+      skinList.push_back(Skin{.themeName = SkinBonusTheme,
+                              .name = SkinDefaultAnimal,
+                              .skinFile = item.prefab,
+                              .unlocked = item.unlocked,
+                              .isBonus = true,
+                              .effectPrefab = item.prefabEffect,
+                              .effectType = item.effectScriptType,
+                              .useDefaultTrailEffect = item.defaultTrailEffectEnabled == 1,
+                              .increaseForce = item.force,
+                              .increaseResistance = item.resistance,
+                              .increaseCoins = item.coins});
     }
   } else {
     platform::Log::Error("-[Torvelle]: Skins: no login bonus controller; the login bonus skins are missing");
@@ -132,9 +140,14 @@ void SkinController::LoadSkins() {
       const bool selectable = themeController->IsThemeSelectable(*theme);
       for (int i = 0; i < 5; ++i) {
         const ThemeBallsDescription& ball = BallOf(theme->themeData.balls, i);
-        skinList.emplace_back(theme->name, kAnimals[i],
-                              themeController->GetPrefabCharacterNameForTheme(kAnimals[i], theme->name, false),
-                              selectable, false, ball.force, ball.resistance, ball.coins, false, "", 0, true);
+        skinList.push_back(
+            Skin{.themeName = theme->name,
+                 .name = kAnimals[i],
+                 .skinFile = themeController->GetPrefabCharacterNameForTheme(kAnimals[i], theme->name, false),
+                 .unlocked = selectable,
+                 .increaseForce = ball.force,
+                 .increaseResistance = ball.resistance,
+                 .increaseCoins = ball.coins});
       }
     }
   } else {

@@ -63,6 +63,9 @@ class SkinController : public platform::Component {
   const std::string& GetCurrentSkinFile() const { return currentSkin; }
   // The selected skin (the default skin's record before Initialize).
   const Skin& GetCurrentSkinData() const;
+  // The skin every player owns from the start (SkinDefaultFile); also the
+  // player's look when no skin controller is there.
+  static const Skin& DefaultSkin();
   const Skin* FindSkin(const std::string& skinFile) const;
 
   bool CanBuyNewSkin() const;

@@ -176,7 +176,14 @@ TEST_F(Upgrades, EffectiveForcesAndTheQuarterAfterAContinue) {
 }
 
 TEST_F(Upgrades, SkinBonusesReachThePlayerNumbers) {
-  const Skin skin("Flat01", "balllion", "Flat01/BallLionFlat01", true, true, 2, 3, 5, false, "", 0, true);
+  const Skin skin{.themeName = "Flat01",
+                  .name = "balllion",
+                  .skinFile = "Flat01/BallLionFlat01",
+                  .unlocked = true,
+                  .buyed = true,
+                  .increaseForce = 2,
+                  .increaseResistance = 3,
+                  .increaseCoins = 5};
   updates->SetIncreaseBySkin(skin);
   EXPECT_EQ(updates->playerUpdates.playerForceIncreased, 2.0f);
   EXPECT_EQ(updates->playerUpdates.playerResistanceIncreased, 3.0f);
