@@ -28,6 +28,7 @@
 #include "progression/SkinController.h"
 #include "progression/ThemeController.h"
 #include "progression/UpdatesController.h"
+#include "support/StaticServices.h"
 
 namespace ArenaTest {
 
@@ -78,10 +79,7 @@ class Fixture : public testing::Test {
   void Close() {
     engine_.reset();
     world_.reset();
-    platform::SceneLoader::Reset();
-    platform::Input::Reset();
-    platform::Time::Reset();
-    RorOdoz::Settings::Close();
+    TestSupport::ResetStaticServices();
     platform::DataFolder::Set(saved_);
     std::error_code ec;
     fs::remove_all(dir_, ec);

@@ -27,6 +27,7 @@
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/ui/UiSystem.h"
 #include "progression/UpdatesController.h"
+#include "support/StaticServices.h"
 
 namespace GameTest {
 
@@ -72,11 +73,7 @@ class Fixture : public testing::Test {
   void Stop() {
     engine_.reset();
     world_.reset();
-    platform::SceneLoader::Reset();
-    platform::Input::Reset();
-    platform::Time::Reset();
-    RorOdoz::Settings::Close();
-    platform::ServiceCalls::Clear();
+    TestSupport::ResetStaticServices();
   }
 
   // Another run of the game: on the same data folder, or on an empty one.
@@ -103,6 +100,11 @@ class Fixture : public testing::Test {
     for (int i = 0; i < n; ++i) Frame();
   }
   void Seconds(float s) { Frames(static_cast<int>(s / platform::Time::DefaultFixedDeltaTime) + 1); }
+  // Frames until `done` holds, at most `seconds` of them; fails naming `what`.
+  template <class Done>
+  testing::AssertionResult RunUntil(Done&& done, double seconds, const std::string& what = "the condition") {
+    return TestSupport::RunUntil([this] { Frame(); }, done, seconds, what);
+  }
 
   // Presses and releases at an interface object's centre, as a finger does.
   void Tap(const std::string& path) {

@@ -48,7 +48,7 @@ TEST_F(GameFlow, AStagePlayedToItsEndPaysItsCoinsAtTheNextStage) {
   ASSERT_TRUE(WaitForWave());
   EXPECT_EQ(stage->CurrentWave(), 0);
   PushEnemiesOut();
-  for (int i = 0; i < 120 && stage->CurrentWave() == 0; ++i) Frame();
+  ASSERT_TRUE(RunUntil([&] { return stage->CurrentWave() != 0; }, 2.0, "the second wave"));
   EXPECT_EQ(stage->CurrentWave(), 1);  // the second wave follows; nothing paid yet
   EXPECT_FALSE(game->flagHomeScreen);
   EXPECT_EQ(game->currentCoins, 0);
@@ -67,8 +67,9 @@ TEST_F(GameFlow, AStagePlayedToItsEndPaysItsCoinsAtTheNextStage) {
   EXPECT_EQ(game->stageCoins, 0);
   EXPECT_EQ(game->remainSumCoins + game->currentCoins, earned);
   // Travel, arrival and the count-up.
-  for (int i = 0; i < 900 && (game->flagShowingInNewScene || game->remainSumCoins > 0 || game->cameraController->IsArriveToStage()); ++i)
-    Frame();
+  ASSERT_TRUE(RunUntil([&] {
+    return !game->flagShowingInNewScene && game->remainSumCoins <= 0 && !game->cameraController->IsArriveToStage();
+  }, 15.0, "the arrival and the count-up"));
   Seconds(1.0f);
   EXPECT_TRUE(game->flagHomeScreen);
   EXPECT_FALSE(game->flagShowingInNewScene);
@@ -83,8 +84,7 @@ TEST_F(GameFlow, LossOnTheFirstAndOnALaterWave) {
   game->StartPlay();
   ASSERT_TRUE(WaitForWave());
   PushPlayerOut();
-  for (int i = 0; i < 60 && !game->flagDestroying; ++i) Frame();
-  ASSERT_TRUE(game->flagDestroying);
+  ASSERT_TRUE(RunUntil([&] { return game->flagDestroying; }, 1.0, "the loss"));
   EXPECT_EQ(game->timesDeadInStage, 1);
   Seconds(2.0f);
   ASSERT_EQ(EventCount("game_over"), 1);
@@ -102,13 +102,13 @@ TEST_F(GameFlow, LossOnTheFirstAndOnALaterWave) {
   game->StartPlay();
   ASSERT_TRUE(WaitForWave());
   PushEnemiesOut();
-  for (int i = 0; i < 120 && stage->CurrentWave() == 0; ++i) Frame();
+  ASSERT_TRUE(RunUntil([&] { return stage->CurrentWave() != 0; }, 2.0, "the second wave"));
   ASSERT_EQ(stage->CurrentWave(), 1);
   const int coinsBefore = game->currentCoins;
   EXPECT_GT(game->stageCoins, 0);
   ASSERT_TRUE(WaitForWave());
   PushPlayerOut();
-  for (int i = 0; i < 60 && !game->flagDestroying; ++i) Frame();
+  ASSERT_TRUE(RunUntil([&] { return game->flagDestroying; }, 1.0, "the loss"));
   Seconds(2.0f);
   ASSERT_EQ(EventCount("game_over"), 2);
   EXPECT_EQ(LastEvent("game_over")->params.Find("wave")->AsInt(), 2);
@@ -128,7 +128,7 @@ TEST_F(GameFlow, ALifeSaverRespawnsTheBallWithoutALoss) {
   const int enemies = EnemyCount();
   game->lifeSaveCount = 1;
   PushPlayerOut();
-  for (int i = 0; i < 600 && (game->lifeSaveCount > 0 || game->flagRespawn); ++i) Frame();
+  ASSERT_TRUE(RunUntil([&] { return game->lifeSaveCount <= 0 && !game->flagRespawn; }, 10.0, "the respawn"));
   EXPECT_EQ(game->lifeSaveCount, 0);
   EXPECT_FALSE(game->flagRespawn);
   EXPECT_FALSE(game->flagDestroying);
@@ -292,8 +292,7 @@ TEST_F(GameFlow, SpecialBonusStageAndBackToTheSameStage) {
   game->GoToStage(2);
   game->GoToSpecialBonusStage();
   EXPECT_TRUE(game->startChangeStageIllumination);
-  for (int i = 0; i < 900 && !stage->IsSpecialBonusStage(); ++i) Frame();
-  ASSERT_TRUE(stage->IsSpecialBonusStage());
+  ASSERT_TRUE(RunUntil([&] { return stage->IsSpecialBonusStage(); }, 15.0, "the special bonus stage"));
   Seconds(0.5f);
   EXPECT_FALSE(game->startChangeStageIllumination);
   game->StartPlay();
@@ -306,7 +305,8 @@ TEST_F(GameFlow, SpecialBonusStageAndBackToTheSameStage) {
   Seconds(1.6f);
   EXPECT_EQ(EventCount("Stage Clear"), 1);
   game->ContinueToNextStageWithOutDouble();
-  for (int i = 0; i < 900 && (stage->IsGoFromSpecialBonusStage() || game->flagShowingInNewScene); ++i) Frame();
+  ASSERT_TRUE(RunUntil([&] { return !stage->IsGoFromSpecialBonusStage() && !game->flagShowingInNewScene; }, 15.0,
+                       "the way back from the special bonus stage"));
   Seconds(0.5f);
   EXPECT_FALSE(stage->IsSpecialBonusStage());
   EXPECT_EQ(stage->CurrentStage(), 2);

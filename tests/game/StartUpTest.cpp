@@ -25,6 +25,7 @@
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/Text.h"
+#include "support/StaticServices.h"
 
 namespace {
 
@@ -66,10 +67,7 @@ TEST(GameStartUp, LoadingSceneSwitchesToTheGameAfterTheHold) {
     ASSERT_NE(Torvelle::GameController::Find(), nullptr);
     EXPECT_TRUE(Torvelle::GameController::Find()->flagInitialized);
   }
-  platform::SceneLoader::Reset();
-  platform::Input::Reset();
-  platform::Time::Reset();
-  RorOdoz::Settings::Close();
+  TestSupport::ResetStaticServices();
   platform::DataFolder::Set(saved);
   std::error_code ec;
   fs::remove_all(dir, ec);
@@ -94,11 +92,8 @@ class LoadingRun : public testing::Test {
   void TearDown() override {
     engine_.reset();
     world_.reset();
-    platform::SceneLoader::Reset();
+    TestSupport::ResetStaticServices();
     platform::Resources::SetOverride({});
-    platform::Input::Reset();
-    platform::Time::Reset();
-    RorOdoz::Settings::Close();
     platform::DataFolder::Set(saved_);
     std::error_code ec;
     fs::remove_all(dir_, ec);
