@@ -168,8 +168,8 @@ def play(g, rng, log):
             g.cmd({"cmd": "key", "key": "escape"})
             g.wait(30)
             continue
-        choice = rng.random()
-        if choice < 0.35:
+        # While a kill waits for an action, purchases come more often.
+        if rng.random() < (0.7 if log.get("targeting") else 0.35):
             action = rng.choice(list(UPGRADES) + ["BuyNewSkin"])
             start(action)
             g.cmd({"cmd": "game", "call": action})
@@ -265,6 +265,7 @@ def main():
                     timer.start()
 
             log["arm"] = arm
+            log["targeting"] = target is not None
             # Without a chosen action (or when it does not come soon) the kill
             # comes at a random moment.
             timer = threading.Timer(rng.uniform(0.05, a.max_wait) * (1 if target is None else 2), kill)
