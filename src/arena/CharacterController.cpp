@@ -42,16 +42,25 @@ std::string DefaultThemeBall(const std::string& tex) {
   return ThemeController::ThemeDefaultId + "/Ball" + rest + ThemeController::ThemeDefaultId;
 }
 
-void SetBody(platform::GameObject* ball, float mass, float linearDrag, float angularDrag, float radius, float friction,
-             float bounciness) {
+// A ball's body and collider as the player's constants or an enemy's record give them.
+struct BallBody {
+  float mass;
+  float linearDrag;
+  float angularDrag;
+  float radius;  // of the collider, in local units
+  float friction;
+  float bounciness;
+};
+
+void SetBody(platform::GameObject* ball, const BallBody& def) {
   if (auto* body = ball->GetComponent<platform::Rigidbody2D>()) {
-    body->SetLinearDrag(linearDrag);
-    body->SetAngularDrag(angularDrag);
-    body->SetMass(mass);
+    body->SetLinearDrag(def.linearDrag);
+    body->SetAngularDrag(def.angularDrag);
+    body->SetMass(def.mass);
   }
   if (auto* collider = ball->GetComponent<platform::CircleCollider2D>()) {
-    collider->SetRadius(radius);
-    collider->SetMaterial({friction, bounciness});
+    collider->SetRadius(def.radius);
+    collider->SetMaterial({def.friction, def.bounciness});
   }
 }
 }  // namespace
@@ -170,10 +179,12 @@ void CharacterController::DrawCharacter(platform::GameObject* stageObject, float
   auto* collisions = ball->AddComponent<PlayerCollitionController>();
   collisions->Setup(pc, gameSettingService, "Prefabs/Effect/EffectContactExplode");
   pc->AddStage(stageObject, stageRadius);
-  SetBody(ball, flagDoubleCharacterSize ? P::PlayerBonusMass : P::PlayerSettingMass, P::PlayerSettingLinearDrag,
-          P::PlayerSettingAngularDrag,
-          flagDoubleCharacterSize ? P::PlayerBonusCollitionRadius : P::PlayerSettingColliderRadius,
-          P::PlayerSettingFriction, P::PlayerSettingBounciness);
+  SetBody(ball, {.mass = flagDoubleCharacterSize ? P::PlayerBonusMass : P::PlayerSettingMass,
+                 .linearDrag = P::PlayerSettingLinearDrag,
+                 .angularDrag = P::PlayerSettingAngularDrag,
+                 .radius = flagDoubleCharacterSize ? P::PlayerBonusCollitionRadius : P::PlayerSettingColliderRadius,
+                 .friction = P::PlayerSettingFriction,
+                 .bounciness = P::PlayerSettingBounciness});
   playerObject = ball;
   playerController = pc;
 
@@ -276,8 +287,12 @@ EnemyController* CharacterController::CreateBall(const StageEnemyModel& stageEne
   collisions->inflationUtils = inflation;
 
   ball->transform()->SetLocalScale({s, s, s});
-  SetBody(ball, record->mass, record->linearDrag, record->angularDrag, record->colliderRadius, record->friction,
-          record->bounciness);
+  SetBody(ball, {.mass = record->mass,
+                 .linearDrag = record->linearDrag,
+                 .angularDrag = record->angularDrag,
+                 .radius = record->colliderRadius,
+                 .friction = record->friction,
+                 .bounciness = record->bounciness});
   enemy->ballSpeed = platform::Random::Range(record->speed.from, record->speed.to);
   enemy->SetReward(inflation->GetCoinsWithInflation(static_cast<float>(record->reward),
                                                     GetPlayerUpdates().playerCoinsIncreased));

@@ -213,31 +213,61 @@ void UIControllerBase::BindReferences() {
 
   GameObject* pr = UIPowerUpLayerRoot;
   UIPowerUpTutorialLayer = Bind(pr, "TutorialPowerUp");
-  auto bindTab = [&](const std::string& page, const std::string& title, GameObject*& button, GameObject*& need,
-                     GameObject*& cur, GameObject*& next, GameObject*& parent, int& parentWidth, GameObject*& percent,
-                     GameObject*& text, GameObject*& upgradeText, GameObject*& freeButton, GameObject*& buff) {
-    button = Bind(pr, page + "/ButtonUpgrade");
-    need = Bind(pr, page + "/ButtonUpgrade/TextCoinNeed");
-    cur = Bind(pr, page + "/StatsBar/TextCurrentLevel");
-    next = Bind(pr, page + "/StatsBar/TextNextLevel");
-    parent = Bind(pr, page + "/StatsBar/BarBase");
-    if (parent) {
-      if (auto* rt = parent->GetComponent<platform::ui::RectTransform>()) parentWidth = static_cast<int>(rt->sizeDelta.x);
-    }
-    percent = Bind(pr, page + "/StatsBar/BarBase/ProgressBar");
-    text = Bind(pr, page + "/TextTitle/" + title);
-    upgradeText = Bind(pr, page + "/TextUpgrade");
-    freeButton = Bind(pr, page + "/UIButtonFreeUpgrade");
-    buff = Bind(pr, page + "/TextTitle/TextBuffNumber");
+  // The members one upgrade page binds, named at each page.
+  struct UpgradeTab {
+    GameObject*& button;
+    GameObject*& need;
+    GameObject*& current;
+    GameObject*& next;
+    GameObject*& barBase;
+    int& barBaseWidth;
+    GameObject*& bar;
+    GameObject*& title;
+    GameObject*& upgradeText;
+    GameObject*& freeButton;
+    GameObject*& buff;
   };
-  bindTab("UpgradePower", "TextPower", UIPowerUpPowerButton, UIPowerUpPowerNeedNumber, UIPowerUpPowerCurrentLevel,
-          UIPowerUpPowerNextLevel, UIPowerUpPowerPercentParent, UIPowerUpPowerPercentParentWidth,
-          UIPowerUpPowerPercent, UIPowerUpPowerText, UIPowerUpPowerUpgradeText, UIPowerUpPowerFreeButton,
-          UIPowerUpPowerBuffNumber);
-  bindTab("UpgradeResistence", "TextResistence", UIPowerUpResistanceButton, UIPowerUpResistanceNeedNumber,
-          UIPowerUpResistanceCurrentLevel, UIPowerUpResistanceNextLevel, UIPowerUpResistancePercentParent,
-          UIPowerUpResistancePercentParentWidth, UIPowerUpResistancePercent, UIPowerUpResistanceText,
-          UIPowerUpResistanceUpgradeText, UIPowerUpResistanceFreeButton, UIPowerUpResistanceBuffNumber);
+  auto bindTab = [&](const std::string& page, const std::string& title, const UpgradeTab& tab) {
+    tab.button = Bind(pr, page + "/ButtonUpgrade");
+    tab.need = Bind(pr, page + "/ButtonUpgrade/TextCoinNeed");
+    tab.current = Bind(pr, page + "/StatsBar/TextCurrentLevel");
+    tab.next = Bind(pr, page + "/StatsBar/TextNextLevel");
+    tab.barBase = Bind(pr, page + "/StatsBar/BarBase");
+    if (tab.barBase) {
+      if (auto* rt = tab.barBase->GetComponent<platform::ui::RectTransform>()) {
+        tab.barBaseWidth = static_cast<int>(rt->sizeDelta.x);
+      }
+    }
+    tab.bar = Bind(pr, page + "/StatsBar/BarBase/ProgressBar");
+    tab.title = Bind(pr, page + "/TextTitle/" + title);
+    tab.upgradeText = Bind(pr, page + "/TextUpgrade");
+    tab.freeButton = Bind(pr, page + "/UIButtonFreeUpgrade");
+    tab.buff = Bind(pr, page + "/TextTitle/TextBuffNumber");
+  };
+  bindTab("UpgradePower", "TextPower",
+          {.button = UIPowerUpPowerButton,
+           .need = UIPowerUpPowerNeedNumber,
+           .current = UIPowerUpPowerCurrentLevel,
+           .next = UIPowerUpPowerNextLevel,
+           .barBase = UIPowerUpPowerPercentParent,
+           .barBaseWidth = UIPowerUpPowerPercentParentWidth,
+           .bar = UIPowerUpPowerPercent,
+           .title = UIPowerUpPowerText,
+           .upgradeText = UIPowerUpPowerUpgradeText,
+           .freeButton = UIPowerUpPowerFreeButton,
+           .buff = UIPowerUpPowerBuffNumber});
+  bindTab("UpgradeResistence", "TextResistence",
+          {.button = UIPowerUpResistanceButton,
+           .need = UIPowerUpResistanceNeedNumber,
+           .current = UIPowerUpResistanceCurrentLevel,
+           .next = UIPowerUpResistanceNextLevel,
+           .barBase = UIPowerUpResistancePercentParent,
+           .barBaseWidth = UIPowerUpResistancePercentParentWidth,
+           .bar = UIPowerUpResistancePercent,
+           .title = UIPowerUpResistanceText,
+           .upgradeText = UIPowerUpResistanceUpgradeText,
+           .freeButton = UIPowerUpResistanceFreeButton,
+           .buff = UIPowerUpResistanceBuffNumber});
   UIPowerUpCoinButton = Bind(pr, "UpgradeCoin/ButtonUpgrade");
   UIPowerUpCoinNumber = Bind(pr, "UpgradeCoin/TextUnitPercentNumber");
   UIPowerUpCoinNeedNumber = Bind(pr, "UpgradeCoin/ButtonUpgrade/TextCoinNeed");
