@@ -2,7 +2,7 @@
 // downloads, how soon the page shows the loading scene and the game scene,
 // and what a frame of play costs, in Debian's headless Chromium with its
 // software WebGL on this machine.
-//   node bench/web_bench.mjs build/web/site [--runs N]
+//   node bench/web_bench.mjs build/web/site [--runs N] [--phone 390x844@2]
 // Prints one line per figure, with its budget:
 //   download: wasm + data + page ≤ 15 MB before compression (and gzip'd);
 //   first frame of the loading scene ≤ 1.5 s after the page starts loading;
@@ -19,6 +19,10 @@ import { startServer } from '../tests/web/serve.mjs';
 const site = process.argv[2] || 'build/web/site';
 const runsAt = process.argv.indexOf('--runs');
 const runs = runsAt > 0 ? Number(process.argv[runsAt + 1]) : 3;
+// The phone's screen: CSS pixels and device pixels per CSS pixel.
+const phoneAt = process.argv.indexOf('--phone');
+const [, pw, ph, ps] = /^(\d+)x(\d+)@([\d.]+)$/.exec(phoneAt > 0 ? process.argv[phoneAt + 1] : '390x844@2');
+const PHONE = { width: Number(pw), height: Number(ph), scale: Number(ps), mobile: true };
 const MB = 1024 * 1024;
 
 const quantile = (values, q) => {
@@ -48,7 +52,7 @@ function sizes() {
 
 async function oneLoad(browser, url) {
   const page = await browser.newPage();
-  await page.init({ width: 390, height: 844, scale: 2, mobile: true });
+  await page.init(PHONE);
   await page.goto(url);
   await page.waitUntil('Module.torvelle && Module.torvelle.marks["scene:Game"]', { timeoutMs: 60000, what: 'the game scene' });
   const t = await page.evaluate(`(() => {
@@ -69,7 +73,8 @@ async function playFrames(page, seconds) {
     await new Promise((r) => setTimeout(r, 1500));
   }
   // Hold a finger down and circle it, so the ball rolls and the others chase it.
-  await page.touch('touchStart', 195, 500);
+  const [fx, fy] = [PHONE.width / 2, PHONE.height * 0.6];
+  await page.touch('touchStart', fx, fy);
   await page.evaluate('Module.torvelle.frames.length = 0');
   await page.evaluate(`new Promise((resolve) => {
     const shown = [];
@@ -84,13 +89,14 @@ async function playFrames(page, seconds) {
   })`);
   const work = await page.evaluate('Module.torvelle.frames.slice()');
   const shown = await page.evaluate('window.__shown');
-  await page.touch('touchEnd', 195, 500);
+  await page.touch('touchEnd', fx, fy);
   const screen = (await a({ cmd: 'state' })).state.screen;
   return { work, shown, screen };
 }
 
 async function main() {
   sizes();
+  console.log(`phone: ${PHONE.width}×${PHONE.height} CSS pixels at ${PHONE.scale} (canvas ${PHONE.width * PHONE.scale}×${PHONE.height * PHONE.scale})`);
   const { server, url } = await startServer({ root: site });
   const browser = await Browser.launch();
   try {

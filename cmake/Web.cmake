@@ -52,7 +52,9 @@ function(torvelle_web_page target)
     "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/resources@/resources"
     "SHELL:--preload-file /usr/share/fonts/truetype/noto/NotoSans-Regular.ttf@/resources/Fonts/NotoSans-Regular.ttf"
     "SHELL:--preload-file /usr/share/fonts/truetype/droid/DroidSansFallbackFull.ttf@/resources/Fonts/DroidSansFallbackFull.ttf")
-  set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${web}/web_library.js ${web}/web_pre.js)
+  # The data file is made at link time: link again when a resource changes.
+  file(GLOB_RECURSE resource_files CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/resources/*)
+  set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${web}/web_library.js ${web}/web_pre.js ${resource_files})
   file(GLOB page_files CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/web/*)
   add_custom_command(TARGET ${target} POST_BUILD
     COMMAND ${CMAKE_COMMAND} -E copy ${page_files} ${site}

@@ -5,7 +5,8 @@
 // as a finger would: the daily bonus, Play, then drags that ram the other
 // balls off the arena) until it is cleared, checks a screenshot of the
 // arena, then reloads the page and checks that the stage and the coins came
-// back from the browser's storage.
+// back from the browser's storage. Last, a page whose browser refuses
+// storage still plays, with one message about it.
 // A software renderer on a busy machine draws few frames a second, too few
 // to steer by: once the game scene is there the test holds the page's frame
 // loop and runs the frames itself (the automation "wait", 1/60 s each, every
@@ -97,7 +98,7 @@ async function playStage(game, shotFile, seed) {
   const sx = b.cw / 540, sy = b.ch / 960;
   const steer = spawn('python3', [path.join(HERE, 'steer.py'), String(seed), '90'], { stdio: ['pipe', 'pipe', 'inherit'] });
   const lines = createInterface({ input: steer.stdout });
-  let finger = null, waits = 0, outcome = null;
+  let finger = null, down = false, waits = 0, outcome = null;
   for await (const line of lines) {
     const message = JSON.parse(line);
     if (!Array.isArray(message)) {
@@ -108,8 +109,12 @@ async function playStage(game, shotFile, seed) {
     for (const c of message) {
       if (c.cmd === 'touch' || c.cmd === 'move' || c.cmd === 'release') {
         if (c.x !== undefined) finger = await game.toPage(c.x * sx, c.y * sy);
-        const type = { touch: 'touchStart', move: 'touchMove', release: 'touchEnd' }[c.cmd];
-        await page.touch(type, finger[0], finger[1]);
+        // A finger that is up neither moves nor lifts (the game ignores both).
+        if (c.cmd === 'touch' || down) {
+          const type = { touch: 'touchStart', move: 'touchMove', release: 'touchEnd' }[c.cmd];
+          await page.touch(type, finger[0], finger[1]);
+          down = c.cmd !== 'release';
+        }
         answers.push({ cmd: c.cmd, ok: true });
       } else {
         answers.push(await game.command(c));
@@ -119,6 +124,7 @@ async function playStage(game, shotFile, seed) {
     steer.stdin.write(JSON.stringify(answers) + '\n');
   }
   steer.stdin.end();
+  if (down) await page.touch('touchEnd', finger[0], finger[1]);
   if (!outcome) throw new Error('the steering player ended without an outcome');
   if (waits < 150) writeFileSync(shotFile, await page.screenshot());
   return game.state();
@@ -151,9 +157,10 @@ async function loadGame(page, url) {
   return game;
 }
 
-// The screenshot shows the arena: a large solid floor under the balls in
-// the middle of the screen, unlike the sky at the bottom edge, with the balls
-// and the floor's rings making several colours there.
+// The screenshot shows the arena: wherever the camera has it, a solid,
+// coloured floor (one strong colour unlike the sky along the bottom edge; not
+// the white or grey of a window) covers a good part of the screen, and the
+// balls and the floor's rings make several colours.
 function checkArena(png) {
   const img = decodePng(png);
   const dist = (p, c) => Math.abs(p[0] - c[0]) + Math.abs(p[1] - c[1]) + Math.abs(p[2] - c[2]);
@@ -165,17 +172,21 @@ function checkArena(png) {
     n++;
   }
   for (let i = 0; i < 3; i++) sky[i] /= n;
-  let floor = 0, total = 0;
-  const colours = new Set();
-  for (let y = Math.floor(img.height * 0.45); y < img.height * 0.7; y += 3) {
-    for (let x = Math.floor(img.width * 0.25); x < img.width * 0.75; x += 3) {
+  const buckets = new Map();
+  let total = 0, notSky = 0;
+  for (let y = Math.floor(img.height * 0.15); y < img.height * 0.95; y += 3) {
+    for (let x = 0; x < img.width; x += 3) {
       const p = img.pixel(x, y);
       total++;
-      if (dist(p, sky) > 90) floor++;
-      colours.add(`${p[0] >> 5},${p[1] >> 5},${p[2] >> 5}`);
+      if (dist(p, sky) <= 90) continue;
+      notSky++;
+      if (Math.max(...p) - Math.min(...p) < 50) continue;
+      const key = `${p[0] >> 6},${p[1] >> 6},${p[2] >> 6}`;
+      buckets.set(key, (buckets.get(key) || 0) + 1);
     }
   }
-  return { floor: floor / total, colours: colours.size };
+  const floor = Math.max(0, ...buckets.values()) / total;
+  return { floor, scene: notSky / total, colours: buckets.size };
 }
 
 async function main() {
@@ -227,8 +238,9 @@ async function main() {
     if (!check(cleared !== null, 'stage 1 is cleared by drags that push the other balls off')) return;
 
     const arena = checkArena(readFileSync(shotFile));
-    check(arena.floor > 0.8 && arena.colours >= 3,
-      `the screenshot shows the arena: floor under ${(arena.floor * 100).toFixed(0)} % of the middle, ${arena.colours} colours there (${shotFile})`);
+    check(arena.floor > 0.12 && arena.scene > 0.25 && arena.colours >= 6,
+      `the screenshot shows the arena: its floor's colour on ${(arena.floor * 100).toFixed(0)} % of the screen, ` +
+      `${(arena.scene * 100).toFixed(0)} % unlike the sky, ${arena.colours} colours (${shotFile})`);
 
     // "No, thanks": the stage's coins are paid and the next stage comes up.
     await game.frames(130);
@@ -250,6 +262,18 @@ async function main() {
       `after a reload the coins came back from storage (${after.coins.current}, were ${before.coins.current})`);
     const problems = page.console.filter((l) => /exception|\[Storage\]|^E /.test(l));
     check(problems.length === 0, `no errors in the page's console${problems.length ? ': ' + problems.slice(0, 5).join(' | ') : ''}`);
+
+    // A browser that refuses storage (a private window): the game still
+    // starts, and says so once.
+    const refused = await browser.newPage();
+    await refused.init(SMALL_PHONE);
+    await refused.send('Page.addScriptToEvaluateOnNewDocument', {
+      source: 'Object.defineProperty(window, "indexedDB", { value: undefined, configurable: true });',
+    });
+    await loadGame(refused, address);
+    const said = refused.console.filter((l) => l.includes('[Storage]'));
+    check(said.length === 1 && /no lasting storage/.test(said[0]),
+      `without storage the game runs and says so once (${said.length}: ${said[0] || 'nothing'})`);
   } catch (e) {
     check(false, 'the run: ' + e.message);
   } finally {

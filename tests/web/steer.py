@@ -17,8 +17,12 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."
 import bot  # noqa: E402
 
 
-class PageGame:
-    """The automation interface of the game in the page, through the test."""
+class PageGame(bot.GameProcess):
+    """The automation interface of the game in the page, through the test
+    (the headless game's commands, a different way to send them)."""
+
+    def __init__(self):  # no process of its own
+        pass
 
     def send(self, *commands):
         sys.stdout.write(json.dumps(list(commands)) + "\n")
@@ -27,15 +31,6 @@ class PageGame:
         if not line:
             raise SystemExit("the browser test went away")
         return json.loads(line)
-
-    def cmd(self, c):
-        return self.send(c)[0]
-
-    def state(self):
-        return self.cmd({"cmd": "state"})["state"]
-
-    def wait(self, frames):
-        self.cmd({"cmd": "wait", "frames": int(frames)})
 
 
 def main():

@@ -21,8 +21,23 @@
   if (lang && /^[a-z]{2}$/.test(lang)) Module.arguments.push('--lang', lang);
 
   Module.preRun = [].concat(Module.preRun || []);
+  // No IndexedDB at all (turned off, or refused outright: reading it throws
+  // in a sandboxed frame): the folder stays in memory.
+  function indexedDbMissing() {
+    try {
+      return typeof indexedDB === 'undefined' || !indexedDB ? 'the browser offers no IndexedDB' : '';
+    } catch (e) {
+      return 'the browser refuses IndexedDB: ' + ((e && e.message) || e);
+    }
+  }
+
   Module.preRun.push(function () {
     FS.mkdir(t.dataDir);
+    var missing = indexedDbMissing();
+    if (missing) {
+      t.storage.problem = missing;
+      return;
+    }
     FS.mount(IDBFS, {}, t.dataDir);
     addRunDependency('torvelle-storage');
     var settled = false;
