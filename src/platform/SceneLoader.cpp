@@ -111,6 +111,10 @@ void SceneLoader::EndOfFrame() {
   if (s.loads.empty()) return;
   // One background load at a time, in the order they were asked for.
   std::shared_ptr<SceneLoad> load = s.loads.front();
+  if (load->state_ == SceneLoad::State::Requested && load->asked_) {
+    load->asked_ = false;
+    return;
+  }
   if (load->state_ == SceneLoad::State::Requested) {
     load->state_ = Build(load->name_, load->roots_, load->settings_) ? SceneLoad::State::Ready
                                                                       : SceneLoad::State::Failed;

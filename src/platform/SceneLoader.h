@@ -15,9 +15,12 @@ namespace platform {
 
 class GameObject;
 
-// A background load (LoadSceneAsync). Progress() reaches 0.9 once the scene
-// is built and waits there while activation is held back; the switch
-// happens at the end of the first frame in which activation is allowed.
+// A background load (LoadSceneAsync). The scene is built at the end of the
+// frame after the one that asked for it, so the asking frame (a loading
+// screen's first) is shown before the build's work. Progress() reaches 0.9
+// once the scene is built and waits there while activation is held back;
+// the switch happens at the end of the first frame in which activation is
+// allowed.
 class SceneLoad {
  public:
   SceneLoad();
@@ -36,6 +39,7 @@ class SceneLoad {
   enum class State { Requested, Ready, Done, Failed };
   std::string name_;
   State state_ = State::Requested;
+  bool asked_ = true;  // asked for in the running frame: built at the end of the next
   bool allow_ = true;
   std::vector<std::unique_ptr<GameObject>> roots_;
   nlohmann::json settings_;

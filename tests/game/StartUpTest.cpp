@@ -109,9 +109,10 @@ class LoadingRun : public testing::Test {
   std::unique_ptr<platform::PhysicsWorld> world_;
 };
 
-// The game scene is built at the end of the loading scene's first frame; the
-// time that build takes on the device shows up as the real time of the next
-// frame, which is the first to see the scene ready.
+// The loading scene's first frame goes out before the game scene is built,
+// at the end of the second; the time that build takes on the device shows
+// up as the real time of the next frame, which is the first to see the
+// scene ready.
 TEST_F(LoadingRun, TheSwitchWaitsForTheMinimumTimeButNotForASlowLoad) {
   struct Case {
     double loadSeconds;
@@ -119,7 +120,7 @@ TEST_F(LoadingRun, TheSwitchWaitsForTheMinimumTimeButNotForASlowLoad) {
   };
   const double frame = platform::Time::DefaultFixedDeltaTime;
   for (Case c : {Case{0.3, Torvelle::GameLoadScreenMinTime, Torvelle::GameLoadScreenMinTime + frame + 1e-6},
-                 Case{4.0, 4.0 + frame, 4.0 + frame}}) {
+                 Case{4.0, 4.0 + 2 * frame, 4.0 + 2 * frame}}) {
     SCOPED_TRACE(c.loadSeconds);
     platform::SceneLoader::Reset();
     platform::Time::Reset();
@@ -127,6 +128,8 @@ TEST_F(LoadingRun, TheSwitchWaitsForTheMinimumTimeButNotForASlowLoad) {
     Frame();
     const auto* controller = platform::GameObject::Find("LoadSceneController")->GetComponent<LoadSceneController>();
     ASSERT_NE(controller->Load(), nullptr);
+    EXPECT_FLOAT_EQ(controller->Load()->Progress(), 0.0f);  // asked for, not built yet
+    Frame();
     EXPECT_FLOAT_EQ(controller->Load()->Progress(), 0.9f);  // built, activation held
     EXPECT_FALSE(InGame());
     Frame(c.loadSeconds);

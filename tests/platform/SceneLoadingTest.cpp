@@ -120,7 +120,11 @@ TEST_F(SceneLoading, BackgroundLoadWaitsForActivation) {
   EXPECT_NE(GameObject::Find("GameController"), nullptr);
   EXPECT_EQ(SceneLoader::ActiveSceneName(), "TestGame");
 
+  // The frame that asks goes out first; the build is the next frame's.
   auto broken = SceneLoader::LoadSceneAsync("TestBroken");
+  engine.Frame(1.0 / 60);
+  EXPECT_FALSE(broken->IsDone());
+  EXPECT_FLOAT_EQ(broken->Progress(), 0.0f);
   engine.Frame(1.0 / 60);
   EXPECT_TRUE(broken->IsDone());
   EXPECT_TRUE(broken->Failed());

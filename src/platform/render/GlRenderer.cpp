@@ -552,18 +552,19 @@ GlRenderer::~GlRenderer() {
   if (backdrop_.tex) glDeleteTextures(1, &backdrop_.tex);
 }
 
-bool GlRenderer::Init(bool gles, std::string* error) {
-  if (!gl::Load(error)) return false;
-  meshShaders_[0].id = Link(kMeshVs, kMeshFs, gles, error, "", kDepthFogGlsl);
-  meshShaders_[1].id = meshShaders_[0].id ? Link(kMeshVs, kMeshFs, gles, error, "#define BALLS 1\n", kDepthFogGlsl) : 0;
+bool GlRenderer::CompileScenePrograms() {
+  if (sceneProgramsTried_) return sceneProgramsReady_;
+  sceneProgramsTried_ = true;
+  std::string error;
+  meshShaders_[0].id = Link(kMeshVs, kMeshFs, gles_, &error, "", kDepthFogGlsl);
+  meshShaders_[1].id = meshShaders_[0].id ? Link(kMeshVs, kMeshFs, gles_, &error, "#define BALLS 1\n", kDepthFogGlsl) : 0;
   meshShaders_[2].id =
-      meshShaders_[1].id ? Link(kMeshVs, kMeshFs, gles, error, "#define FOG_PANEL 1\n", kDepthFogGlsl) : 0;
-  fxProgram_ = meshShaders_[2].id ? Link(kFxVs, kFxFs, gles, error, "", kDepthFogGlsl) : 0;
-  uiProgram_ = fxProgram_ ? Link(kUiVs, kUiFs, gles, error) : 0;
-  bgProgram_ = uiProgram_ ? Link(kBgVs, kBgFs, gles, error) : 0;
-  copyProgram_ = bgProgram_ ? Link(kCopyVs, kCopyFs, gles, error) : 0;
-  if (!copyProgram_) return false;
-
+      meshShaders_[1].id ? Link(kMeshVs, kMeshFs, gles_, &error, "#define FOG_PANEL 1\n", kDepthFogGlsl) : 0;
+  fxProgram_ = meshShaders_[2].id ? Link(kFxVs, kFxFs, gles_, &error, "", kDepthFogGlsl) : 0;
+  if (!fxProgram_) {
+    Log::Error("[Render] The scene's shaders do not compile here (" + error + "); only the backdrop and the interface are drawn");
+    return false;
+  }
   auto loc = [](unsigned p, const char* name) { return glGetUniformLocation(p, name); };
   for (MeshShader& m : meshShaders_) {
     m.viewProj = loc(m.id, "uViewProj");
@@ -589,6 +590,22 @@ bool GlRenderer::Init(bool gles, std::string* error) {
   uFxFog_ = loc(fxProgram_, "uFog");
   uFxFogOn_ = loc(fxProgram_, "uFogOn");
   uFxViewH_ = loc(fxProgram_, "uViewH");
+  sceneProgramsReady_ = true;
+  return true;
+}
+
+bool GlRenderer::Init(bool gles, std::string* error) {
+  if (!gl::Load(error)) return false;
+  gles_ = gles;
+  // What a loading screen draws (its backdrop and interface) is compiled
+  // now; the scene's mesh and effect shaders after the first frame (see
+  // CompileScenePrograms).
+  uiProgram_ = Link(kUiVs, kUiFs, gles, error);
+  bgProgram_ = uiProgram_ ? Link(kBgVs, kBgFs, gles, error) : 0;
+  copyProgram_ = bgProgram_ ? Link(kCopyVs, kCopyFs, gles, error) : 0;
+  if (!copyProgram_) return false;
+
+  auto loc = [](unsigned p, const char* name) { return glGetUniformLocation(p, name); };
   uUiScreen_ = loc(uiProgram_, "uScreen");
   uUiTex_ = loc(uiProgram_, "uTex");
   uBgTop_ = loc(bgProgram_, "uTop");
@@ -742,8 +759,15 @@ void GlRenderer::Draw(unsigned target, Scene* scene, int width, int height, cons
   viewportH_ = std::max(1, height);
   stats_ = {};
   queue_.Build(scene, static_cast<float>(viewportW_) / static_cast<float>(viewportH_));
+  const bool hasGeometry = queue_.HasCamera() && (!queue_.MeshBatches().empty() || !queue_.FxBatches().empty());
+  // The first frame (a loading screen's) goes out before the scene's
+  // shaders are compiled, unless it has meshes to draw.
+  if (!sceneProgramsTried_ && (hasGeometry || framesDrawn_ > 0)) CompileScenePrograms();
+  ++framesDrawn_;
   bool multisampled = false;
-  if (samples_ > 1 && !(viewportW_ == refusedWidth_ && viewportH_ == refusedHeight_)) {
+  // Only geometry has edges to smooth: the backdrop and the interface are
+  // the same either way.
+  if (samples_ > 1 && hasGeometry && sceneProgramsReady_ && !(viewportW_ == refusedWidth_ && viewportH_ == refusedHeight_)) {
     multisampled = multisample_.Ensure(viewportW_, viewportH_, samples_);
     if (!multisampled) {
       // Too big for the driver, or no multisampled target at all: this size is drawn plainly.
@@ -800,9 +824,10 @@ void GlRenderer::DrawScene(bool transparentClear) {
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   // Opaque meshes first, then the backdrop only where they left the far
   // plane (the depth test saves shading covered pixels), then what blends.
-  if (queue_.HasCamera()) DrawMeshes(false);
+  const bool meshes = queue_.HasCamera() && sceneProgramsReady_;
+  if (meshes) DrawMeshes(false);
   if (!transparentClear) DrawBackground();
-  if (queue_.HasCamera()) {
+  if (meshes) {
     DrawMeshes(true);
     DrawFx();
   }

@@ -64,6 +64,8 @@ class GlRenderer {
  private:
   GlRenderer() = default;
   bool Init(bool gles, std::string* error);
+  // The mesh and effect shaders; false (logged once) when they do not compile.
+  bool CompileScenePrograms();
   // The frame into `target` (0: the window): the scene, through the
   // multisampled target when there is one, then the interface.
   void Draw(unsigned target, Scene* scene, int width, int height, const ui::UiDrawList* uiList, bool transparentClear);
@@ -139,6 +141,9 @@ class GlRenderer {
     bool Ensure(int w, int h, int samples);
     void Release();
   };
+  bool gles_ = true;
+  bool sceneProgramsTried_ = false, sceneProgramsReady_ = false;
+  int64_t framesDrawn_ = 0;
   int samples_ = 1;
   Target multisample_;  // the scene's, kept from frame to frame
   Target resolved_;     // where the scene is resolved when it cannot go straight to the window

@@ -7,6 +7,7 @@
 #include "platform/Input.h"
 #include "platform/Log.h"
 #include "platform/Scene.h"
+#include "platform/SceneLoader.h"
 #include "platform/sdl/GlContext.h"
 #include "platform/sdl/ScreenCapture.h"
 #include "platform/sdl/SdlInput.h"
@@ -83,6 +84,11 @@ void SdlBackend::RenderAndPresent() {
   }
   context_.Renderer().Render(Scene::Active(), w, h, list);
   context_.Swap();
+  // Start-up milestones, for whoever measures them from outside.
+  if (SceneLoader::ActiveSceneName() != shownScene_) {
+    shownScene_ = SceneLoader::ActiveSceneName();
+    Log::Info("[Render] First frame of " + shownScene_ + " shown");
+  }
 }
 
 bool SdlBackend::Step(double dt) {

@@ -55,6 +55,7 @@ class SdlBackend : public AutomationTarget {
   bool minimised_ = false;   // the window is minimised or hidden
   bool focused_ = true;
   int64_t frames_ = 0;
+  std::string shownScene_;  // the scene whose first frame was logged last
 };
 
 }  // namespace platform
