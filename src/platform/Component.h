@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 // A behaviour attached to a GameObject. The host calls its virtual steps at
 // fixed moments (see Engine for the frame order):
 //   Awake        once, when its object is first active in the hierarchy
@@ -90,9 +91,12 @@ class Component : public Object {
   virtual void Awake() {}
   virtual void OnEnable() {}
   virtual void Start() {}
-  virtual void FixedUpdate() {}
-  virtual void Update() {}
-  virtual void LateUpdate() {}
+  // The frame steps below do nothing unless overridden; the first call that
+  // reaches this empty version marks the component, and the loop passes it
+  // by from then on (an override must not call these base versions).
+  virtual void FixedUpdate() { emptySteps_ |= kEmptyFixedUpdate; }
+  virtual void Update() { emptySteps_ |= kEmptyUpdate; }
+  virtual void LateUpdate() { emptySteps_ |= kEmptyLateUpdate; }
   virtual void OnDisable() {}
   virtual void OnDestroy() {}
   virtual void OnCollisionEnter2D(const Collision2D&) {}
@@ -124,6 +128,8 @@ class Component : public Object {
   bool startQueued_ = false;
   bool started_ = false;
   bool dying_ = false;  // being removed
+  static constexpr uint8_t kEmptyFixedUpdate = 1, kEmptyUpdate = 2, kEmptyLateUpdate = 4;
+  uint8_t emptySteps_ = 0;  // frame steps found to be the empty base versions
 };
 
 }  // namespace platform

@@ -42,9 +42,9 @@ void Engine::Frame(double realDeltaSeconds) {
   scene_.RunPendingStarts();
   RunFixedSteps();
   scene_.RunPendingStarts();
-  scene_.ForEachRunning("Update", [](Component* c) { c->Update(); });
+  scene_.ForEachRunning("Update", Component::kEmptyUpdate, [](Component* c) { c->Update(); });
   sequences_.Turn();
-  scene_.ForEachRunning("LateUpdate", [](Component* c) { c->LateUpdate(); });
+  scene_.ForEachRunning("LateUpdate", Component::kEmptyLateUpdate, [](Component* c) { c->LateUpdate(); });
   scene_.ProcessDestroyQueue();
   SceneLoader::EndOfFrame();
 }
@@ -66,7 +66,7 @@ void Engine::RunFixedSteps() {
     if (steps > 1) scene_.RunPendingStarts();
     t.fixedTime += step;
     t.inFixedStep = true;
-    scene_.ForEachRunning("FixedUpdate", [](Component* c) { c->FixedUpdate(); });
+    scene_.ForEachRunning("FixedUpdate", Component::kEmptyFixedUpdate, [](Component* c) { c->FixedUpdate(); });
     if (physics_) {
       physics_->Step(t.fixedDeltaTime);
       physics_->DeliverContacts();

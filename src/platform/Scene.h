@@ -55,9 +55,10 @@ class Scene {
   void RunPendingStarts();
   // Calls fn(component) for every started, enabled component on an active
   // object, in creation order. Components added meanwhile wait for the next
-  // turn; removed ones are skipped.
+  // turn; removed ones are skipped, and so are those marked with
+  // `emptyMark` (the step is the empty base version for them).
   template <class Fn>
-  void ForEachRunning(const char* step, Fn&& fn);
+  void ForEachRunning(const char* step, uint8_t emptyMark, Fn&& fn);
   // Same for every enabled component on an active object, started or not.
   template <class Fn>
   void ForEachEnabled(const char* step, Fn&& fn);
@@ -153,12 +154,12 @@ T* Scene::FindObjectOfType(bool includeInactive) const {
 }
 
 template <class Fn>
-void Scene::ForEachRunning(const char* step, Fn&& fn) {
+void Scene::ForEachRunning(const char* step, uint8_t emptyMark, Fn&& fn) {
   CallbackScope scope(*this);
   const size_t n = components_.size();
   for (size_t i = 0; i < n; ++i) {
     Component* c = components_[i];
-    if (!c || !c->started_ || !c->enableDelivered_) continue;
+    if (!c || !c->started_ || !c->enableDelivered_ || (c->emptySteps_ & emptyMark)) continue;
     Call(c, step, [&] { fn(c); });
   }
 }

@@ -4,6 +4,7 @@
 // rotation and scale worked out once per phase of a step instead of once
 // per object (balls share a few layer objects as parents).
 #include <array>
+#include <cstdint>
 
 #include "platform/Math.h"
 #include "platform/Transform.h"
@@ -21,8 +22,12 @@ class PoseCache {
   void SetRotation(Transform& t, Quaternion world);
 
  private:
+  // What is known of one parent; each part is worked out the first time a
+  // caller needs it (a collider on a ball's child needs only the scale).
+  enum Part : uint8_t { kMatrix = 1, kInverse = 2, kPosition = 4, kRotation = 8, kScale = 16 };
   struct Entry {
     const Transform* parent = nullptr;
+    uint8_t known = 0;
     Matrix4x4 toWorld;
     Matrix4x4 toLocal;
     bool invertible = false;
@@ -31,11 +36,16 @@ class PoseCache {
     Quaternion inverseRotation;
     Vector3 scale;
   };
-  const Entry& For(const Transform& parent);
+  Entry& For(const Transform& parent);
+  const Entry& With(const Transform& parent, uint8_t parts);
   // t was written: parents at or below it are stale.
   void Wrote(const Transform& t);
 
-  std::array<Entry, 4> entries_{};
+  // Enough for every parent a step meets (the ball layers, the arena's and
+  // the coins' groups): a parent pushed out has its matrices worked out
+  // again, which costs more than looking through all the entries.
+  std::array<Entry, 32> entries_{};
+  size_t used_ = 0;  // entries in use (from the front)
   size_t next_ = 0;
 };
 
