@@ -6,6 +6,9 @@
 // through SDL's offscreen driver, with median / p95 frame time, draw calls
 // per frame and heap allocations per frame in the steady state. llvmpipe's
 // thread count (LP_NUM_THREADS; unset = one per core) changes the GL figures.
+// On a shared machine the wall times wander with the load; the process's CPU
+// time per frame (the game's thread and llvmpipe's together) wanders less.
+// TORVELLE_MSAA=N sets the multisampling (default 4; 0 = none).
 #include <benchmark/benchmark.h>
 #include <SDL.h>
 
@@ -15,6 +18,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <new>
 #include <thread>
 #include <vector>
@@ -154,9 +158,17 @@ void BuildUi() {
   }
 }
 
+double ProcessCpuMs() {
+  timespec t{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
+}
+
 struct Timing {
   std::vector<double> ms;
+  double cpuStart = ProcessCpuMs();
   void Report(benchmark::State& state, double drawCalls, long frames) {
+    if (frames) state.counters["cpu_ms_per_frame"] = (ProcessCpuMs() - cpuStart) / static_cast<double>(frames);
     std::sort(ms.begin(), ms.end());
     if (ms.empty()) return;
     state.counters["median_ms"] = ms[ms.size() / 2];
@@ -217,6 +229,7 @@ void BM_PlayFrameOffscreenGl(benchmark::State& state) {
   long frames = 0;
   g_allocations = 0;
   g_count = true;
+  t.cpuStart = ProcessCpuMs();
   for (auto _ : state) {
     auto start = std::chrono::steady_clock::now();
     engine.Frame(1.0 / 60);
@@ -228,6 +241,7 @@ void BM_PlayFrameOffscreenGl(benchmark::State& state) {
   g_count = false;
   t.Report(state, r.LastStats().drawCalls, frames);
   state.counters["meshes"] = r.LastStats().meshes;
+  state.counters["samples"] = r.Samples();
   state.counters["particles"] = r.LastStats().particles;
 }
 BENCHMARK(BM_PlayFrameOffscreenGl)->Unit(benchmark::kMillisecond)->Iterations(300);
