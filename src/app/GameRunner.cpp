@@ -7,6 +7,7 @@
 
 #include "app/OutsideServices.h"
 #include "core/DurableWrite.h"
+#include "core/Settings.h"
 #include "data/BallModel.h"
 #include "data/LoginBonusModel.h"
 #include "data/RequireData.h"
@@ -60,6 +61,17 @@ class GlFrameCapture : public platform::FrameCapture {
     return platform::ScreenCapture::RenderToPng(file, width, height, alpha, withUi);
   }
 };
+
+// The game scene's first steps (its objects waking and starting: on a first
+// run, every default the controllers store) go to the settings store in one
+// transaction, durable before the scene's first frame step. The loading
+// screen stores nothing and is left alone (its first frame does not wait
+// for the store to open).
+void GroupSwitchWrites(const std::string& scene, bool begins) {
+  static std::optional<RorOdoz::Settings::Batch> batch;
+  if (begins && scene != kFirstScene) batch.emplace();
+  else if (!begins) batch.reset();
+}
 
 bool WriteDump(const std::string& file) {
   std::string error;
@@ -252,6 +264,10 @@ int RunGame(const std::vector<std::string>& args) {
     Log::Error("[Torvelle] The game cannot start: a required data file is missing or broken (see the lines above)");
     return 1;
   }
+  platform::SceneLoader::SetSwitchObserver(&GroupSwitchWrites);
+  struct EndSwitchWrites {
+    ~EndSwitchWrites() { platform::SceneLoader::SetSwitchObserver(nullptr); }
+  } endSwitchWrites;
   if (!platform::SceneLoader::LoadNow(kFirstScene)) {
     Log::Error(std::string("[Torvelle] The game cannot start: the scene ") + kFirstScene +
                " is missing or broken (see the lines above)");

@@ -40,6 +40,7 @@ void Engine::Frame(double realDeltaSeconds) {
   t.gameTime += t.deltaTime;
 
   scene_.RunPendingStarts();
+  SceneLoader::StartsRan();
   RunFixedSteps();
   scene_.RunPendingStarts();
   scene_.ForEachRunning("Update", Component::kEmptyUpdate, [](Component* c) { c->Update(); });

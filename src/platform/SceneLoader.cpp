@@ -7,6 +7,9 @@
 namespace platform {
 namespace {
 struct LoaderState {
+  SceneLoader::SwitchObserver switchObserver = nullptr;
+  bool switching = false;  // a switch-in whose first Start steps have not run yet
+  std::string switchingTo;
   std::string activeName;
   nlohmann::json activeSettings = nlohmann::json::object();
   std::string requested;  // LoadScene at the end of the frame
@@ -62,6 +65,11 @@ void SceneLoader::Activate(const std::string& name, std::vector<std::unique_ptr<
     return;
   }
   Scene::CallbackScope scope(*scene);
+  if (!L().switching && L().switchObserver) {
+    L().switching = true;
+    L().switchingTo = KeyOf(name);
+    L().switchObserver(L().switchingTo, true);
+  }
   scene->DestroyAll(true);
   L().activeName = name.starts_with("Scenes/") ? name.substr(7) : name;
   L().activeSettings = std::move(settings);
@@ -126,7 +134,20 @@ void SceneLoader::EndOfFrame() {
   if (load->IsDone()) s.loads.erase(s.loads.begin());
 }
 
+void SceneLoader::SetSwitchObserver(SwitchObserver observer) {
+  StartsRan();  // a switch the old observer saw begin ends for it
+  L().switchObserver = observer;
+}
+
+void SceneLoader::StartsRan() {
+  auto& s = L();
+  if (!s.switching) return;
+  s.switching = false;
+  if (s.switchObserver) s.switchObserver(s.switchingTo, false);
+}
+
 void SceneLoader::Reset() {
+  StartsRan();
   auto& s = L();
   s.activeName.clear();
   s.activeSettings = nlohmann::json::object();

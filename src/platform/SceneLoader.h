@@ -62,9 +62,18 @@ class SceneLoader {
   // for the parts of the host that read scene-wide values.
   static const nlohmann::json& ActiveSceneSettings();
 
+  // Told when a scene switches in (true, before its objects wake) and once
+  // the first Start steps after that have run (false): the game's first
+  // steps of a scene run between the two (the app groups their store
+  // writes). One observer; nullptr removes it.
+  using SwitchObserver = void (*)(const std::string& scene, bool begins);
+  static void SetSwitchObserver(SwitchObserver observer);
+
   // --- the engine's
   static void EndOfFrame();
   static void Reset();
+  // After the engine's first Start pass of a frame: ends a switch-in.
+  static void StartsRan();
 
  private:
   static std::string KeyOf(const std::string& name);

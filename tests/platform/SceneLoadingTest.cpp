@@ -2,6 +2,8 @@
 // marked DontDestroyOnLoad, broken scenes, and the held background load.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <string>
 #include <vector>
 
@@ -146,4 +148,32 @@ TEST_F(SceneLoading, LoadSceneRequestWaitsForEndOfFrame) {
   EXPECT_FALSE(s);  // it went with the old scene
   EXPECT_EQ(GameObject::Find("Loader"), nullptr);
   EXPECT_NE(GameObject::Find("GameController"), nullptr);
+}
+
+TEST_F(SceneLoading, TheSwitchObserverFramesAScenesWakingAndFirstStarts) {
+  SceneLoader::SetSwitchObserver([](const std::string& scene, bool begins) {
+    g_events.push_back(std::string(begins ? "begin " : "end ") + scene);
+  });
+  ASSERT_TRUE(SceneLoader::LoadNow("TestLoading"));
+  EXPECT_EQ(g_events, (std::vector<std::string>{"begin Scenes/TestLoading", "loader.Awake"}));
+  engine.Frame(1.0 / 60);
+  EXPECT_EQ(g_events, (std::vector<std::string>{"begin Scenes/TestLoading", "loader.Awake", "end Scenes/TestLoading"}));
+  g_events.clear();
+  engine.Frame(1.0 / 60);  // nothing switched: nothing told
+  EXPECT_TRUE(g_events.empty());
+  // A background load: told when it switches in at the end of a frame and
+  // after the next frame's Start steps.
+  auto load = SceneLoader::LoadSceneAsync("TestGame");
+  for (int i = 0; i < 3 && !load->IsDone(); ++i) engine.Frame(1.0 / 60);
+  ASSERT_TRUE(load->IsDone());
+  auto told = [](const char* what) { return std::count(g_events.begin(), g_events.end(), std::string(what)); };
+  EXPECT_EQ(told("begin Scenes/TestGame"), 1);
+  EXPECT_EQ(told("end Scenes/TestGame"), 0) << "its Start steps run in the next frame";
+  engine.Frame(1.0 / 60);
+  EXPECT_EQ(g_events.back(), std::string("end Scenes/TestGame"));
+  // Removing the observer ends a switch it saw begin.
+  g_events.clear();
+  ASSERT_TRUE(SceneLoader::LoadNow("TestLoading"));
+  SceneLoader::SetSwitchObserver(nullptr);
+  EXPECT_EQ(g_events.back(), std::string("end Scenes/TestLoading"));
 }
