@@ -38,20 +38,22 @@ def rss_mb(pid):
 
 
 def game_pid(root):
-    """The game's own process: the child itself, or below xvfb-run."""
+    """The game's own process: the child itself, or one below it (xvfb-run); None until it runs."""
     try:
-        out = subprocess.run(["ps", "-o", "pid=,comm=", "--ppid", str(root)], capture_output=True, text=True).stdout
+        with open(f"/proc/{root}/comm") as f:
+            if f.read().strip().startswith("torvelle"):
+                return root
     except OSError:
-        return root
-    for line in out.split("\n"):
-        parts = line.split()
-        if len(parts) == 2 and parts[1].startswith("torvelle"):
-            return int(parts[0])
-        if len(parts) == 2:
-            deeper = game_pid(int(parts[0]))
-            if deeper != int(parts[0]):
-                return deeper
-    return root
+        return None
+    try:
+        out = subprocess.run(["ps", "-o", "pid=", "--ppid", str(root)], capture_output=True, text=True).stdout
+    except OSError:
+        return None
+    for child in out.split():
+        found = game_pid(int(child))
+        if found:
+            return found
+    return None
 
 
 def main():
@@ -76,7 +78,7 @@ def main():
         while not done.is_set():
             if pid is None or rss_mb(pid) is None:
                 pid = game_pid(g.p.pid)
-            m = rss_mb(pid)
+            m = rss_mb(pid) if pid else None
             if m is not None:
                 samples.append((time.monotonic() - start, m))
             done.wait(2)
