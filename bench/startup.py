@@ -22,6 +22,7 @@ import statistics
 import subprocess
 import sys
 import tempfile
+import threading
 import time
 
 HOLD = 1.5  # the loading screen's minimum time (seconds)
@@ -66,17 +67,21 @@ def game_ready(binary, cold):
     start = time.monotonic()
     p = subprocess.Popen([binary, "--data-dir", os.path.join(data, "d")], stdout=subprocess.PIPE,
                          stderr=subprocess.STDOUT, env=env(extra), text=True, bufsize=1)
-    loading = game = None
-    for line in p.stdout:
-        now = (time.monotonic() - start) * 1000
-        if "First frame of " in line:
-            if "Loading" in line and loading is None:
-                loading = now
-            elif "Game" in line:
-                game = now
-                break
-        if now > 20000:
-            break
+    seen = {}
+    got = threading.Event()
+
+    def read():
+        for line in p.stdout:
+            if "First frame of " in line:
+                now = (time.monotonic() - start) * 1000
+                seen.setdefault("Game" if "Game" in line else "Loading", now)
+                if "Game" in seen:
+                    got.set()
+        got.set()
+
+    threading.Thread(target=read, daemon=True).start()
+    got.wait(20)  # a program without those lines gives nothing here
+    loading, game = seen.get("Loading"), seen.get("Game")
     p.terminate()
     try:
         p.wait(10)
