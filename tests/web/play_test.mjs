@@ -5,8 +5,9 @@
 // as a finger would: the daily bonus, Play, then drags that ram the other
 // balls off the arena) until it is cleared, checks a screenshot of the
 // arena, then reloads the page and checks that the stage and the coins came
-// back from the browser's storage. Last, a page whose browser refuses
-// storage still plays, with one message about it.
+// back from the browser's storage, that hiding the page pauses the game and
+// showing it resumes it. Last, a page whose browser refuses storage still
+// plays, with one message about it.
 // A software renderer on a busy machine draws few frames a second, too few
 // to steer by: once the game scene is there the test holds the page's frame
 // loop and runs the frames itself (the automation "wait", 1/60 s each, every
@@ -260,6 +261,26 @@ async function main() {
     check(after.stage === before.stage, `after a reload the stage came back from storage (${after.stage}, was ${before.stage})`);
     check(after.coins.current === before.coins.current,
       `after a reload the coins came back from storage (${after.coins.current}, were ${before.coins.current})`);
+    // The page hidden (another tab, the screen off): the game pauses and its
+    // clock stands still; shown again, it goes on.
+    await page.evaluate('Module.pauseMainLoop()');
+    const visibility = (hidden) => page.evaluate(`(() => {
+      Object.defineProperty(document, 'hidden', { value: ${hidden}, configurable: true });
+      Object.defineProperty(document, 'visibilityState', { value: '${hidden ? 'hidden' : 'visible'}', configurable: true });
+      document.dispatchEvent(new Event('visibilitychange'));
+    })()`);
+    const frameNow = async () => (await game.command({ cmd: 'state', keys: ['time'] })).state.time.frame;
+    const shownFrame = await frameNow();
+    await visibility(true);
+    await game.frames(20);
+    const hiddenFrame = await frameNow();
+    await visibility(false);
+    await game.frames(20);
+    const backFrame = await frameNow();
+    check(hiddenFrame === shownFrame && backFrame === shownFrame + 20 &&
+      page.console.some((l) => l.includes('Application paused')) && page.console.some((l) => l.includes('Application resumed')),
+      `a hidden page pauses the game and a shown one resumes it (frames ${shownFrame}, ${hiddenFrame}, ${backFrame})`);
+
     const problems = page.console.filter((l) => /exception|\[Storage\]|^E /.test(l));
     check(problems.length === 0, `no errors in the page's console${problems.length ? ': ' + problems.slice(0, 5).join(' | ') : ''}`);
 
