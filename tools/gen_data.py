@@ -57,38 +57,49 @@ class Sequence:
 # strength by stage (force and resistance) comes on top of these numbers.
 # Animals: panda chases, elephant holds the centre or stomps, lion keeps its
 # footing or charges, hedgehog runs away, bee is moody or splits.
+#
+# Balance notes (measured with tools/balance/simulate.py):
+# - The rim-shy kinds (careful lions, hedgehogs) are slow: their push back
+#   from the rim grows with their speed, and a gentle player could not get
+#   them off at all when they were quick.
+# - Chargers are light with little drag: a dash that misses the ball carries
+#   them far, often off the arena, and a hit is survivable.
+# - Splitting balls are light: every piece keeps the record's mass.
+# - Rewards grow steeply with the kinds of later stages, because upgrade
+#   prices grow by a share of themselves while the enemy strength grows by a
+#   fixed step a stage: the late stages must pay for ever dearer upgrades.
 
 BALL_COLUMNS = ("id", "tex", "ai", "scale", "speed", "mass", "linearDrag", "angularDrag",
                 "friction", "bounciness", "reward")
 
 BALLS = [
     # id           tex            ai scale  speed        mass linD angD fric bounce reward
-    ("FriendXS",   "ballpanda",    1, 0.25, (0.8, 1.0),  0.2, 1.6, 1.0, 0.4, 0.25, 3),
-    ("FriendS",    "ballpanda",    1, 0.35, (0.8, 1.1),  0.3, 1.5, 1.0, 0.4, 0.25, 5),
-    ("FriendM",    "ballpanda",    1, 0.5,  (0.9, 1.2),  0.55, 1.4, 1.0, 0.4, 0.25, 9),
-    ("FriendL",    "ballpanda",    1, 0.7,  (1.0, 1.3),  0.9, 1.3, 1.0, 0.4, 0.2, 15),
-    ("CenterS",    "ballelephant", 2, 0.4,  (0.8, 1.0),  0.4, 1.8, 1.2, 0.5, 0.1, 4),
-    ("CenterM",    "ballelephant", 2, 0.6,  (0.9, 1.1),  0.8, 1.8, 1.2, 0.5, 0.1, 10),
-    ("CenterL",    "ballelephant", 2, 0.85, (1.0, 1.2),  1.4, 2.0, 1.5, 0.5, 0.05, 18),
-    ("CarefulS",   "balllion",     3, 0.35, (0.9, 1.2),  0.35, 1.5, 1.0, 0.45, 0.2, 6),
-    ("CarefulM",   "balllion",     3, 0.55, (1.0, 1.3),  0.7, 1.4, 1.0, 0.45, 0.2, 11),
-    ("MoodyM",     "ballbee",      4, 0.45, (1.0, 1.4),  0.45, 1.3, 0.8, 0.35, 0.35, 10),
-    ("MoodyL",     "ballbee",      4, 0.7,  (1.1, 1.5),  0.85, 1.2, 0.8, 0.35, 0.35, 16),
-    ("ShyS",       "ballhedgehog", 5, 0.3,  (1.0, 1.3),  0.3, 1.4, 1.0, 0.4, 0.3, 7),
-    ("ShyM",       "ballhedgehog", 5, 0.5,  (1.1, 1.4),  0.6, 1.3, 1.0, 0.4, 0.3, 12),
-    ("ChargerM",   "balllion",     6, 0.5,  (0.9, 1.1),  0.7, 1.5, 1.0, 0.4, 0.2, 18),
-    ("ChargerL",   "balllion",     6, 0.75, (1.0, 1.2),  1.2, 1.5, 1.0, 0.4, 0.2, 28),
-    ("JumperM",    "ballelephant", 7, 0.55, (0.9, 1.1),  0.9, 1.6, 1.0, 0.5, 0.15, 20),
-    ("JumperL",    "ballelephant", 7, 0.8,  (1.0, 1.2),  1.5, 1.6, 1.0, 0.5, 0.15, 30),
-    ("BossElephant", "ballelephant", 7, 1.0, (1.0, 1.2), 2.2, 1.8, 1.2, 0.5, 0.1, 60),
+    ("FriendXS",   "ballpanda",    1, 0.25, (0.8, 1.0),  0.2, 1.6, 1.0, 0.4, 0.25, 4),
+    ("FriendS",    "ballpanda",    1, 0.35, (0.8, 1.1),  0.3, 1.5, 1.0, 0.4, 0.25, 7),
+    ("FriendM",    "ballpanda",    1, 0.5,  (0.9, 1.2),  0.55, 1.4, 1.0, 0.4, 0.25, 25),
+    ("FriendL",    "ballpanda",    1, 0.7,  (1.0, 1.3),  0.9, 1.3, 1.0, 0.4, 0.2, 100),
+    ("CenterS",    "ballelephant", 2, 0.4,  (0.8, 1.0),  0.4, 1.8, 1.2, 0.5, 0.1, 6),
+    ("CenterM",    "ballelephant", 2, 0.6,  (0.9, 1.1),  0.8, 1.8, 1.2, 0.5, 0.1, 40),
+    ("CenterL",    "ballelephant", 2, 0.85, (1.0, 1.2),  1.4, 2.0, 1.5, 0.5, 0.05, 300),
+    ("CarefulS",   "balllion",     3, 0.35, (0.6, 0.8),  0.35, 1.5, 1.0, 0.45, 0.2, 14),
+    ("CarefulM",   "balllion",     3, 0.55, (0.7, 0.9),  0.7, 1.4, 1.0, 0.45, 0.2, 65),
+    ("MoodyM",     "ballbee",      4, 0.45, (1.0, 1.4),  0.45, 1.3, 0.8, 0.35, 0.35, 30),
+    ("MoodyL",     "ballbee",      4, 0.7,  (1.1, 1.5),  0.85, 1.2, 0.8, 0.35, 0.35, 125),
+    ("ShyS",       "ballhedgehog", 5, 0.3,  (0.6, 0.8),  0.3, 1.4, 1.0, 0.4, 0.3, 15),
+    ("ShyM",       "ballhedgehog", 5, 0.5,  (0.7, 0.9),  0.6, 1.3, 1.0, 0.4, 0.3, 60),
+    ("ChargerM",   "balllion",     6, 0.5,  (0.9, 1.1),  0.35, 1.1, 1.0, 0.4, 0.2, 65),
+    ("ChargerL",   "balllion",     6, 0.75, (1.0, 1.2),  0.4, 1.2, 1.0, 0.4, 0.2, 200),
+    ("JumperM",    "ballelephant", 7, 0.55, (0.9, 1.1),  0.7, 1.6, 1.0, 0.5, 0.15, 160),
+    ("JumperL",    "ballelephant", 7, 0.8,  (1.0, 1.2),  1.1, 1.6, 1.0, 0.5, 0.15, 290),
+    ("BossElephant", "ballelephant", 7, 1.0, (1.0, 1.2), 1.6, 1.8, 1.2, 0.5, 0.1, 600),
     # Splitting balls break into two pieces three times over (up to eight
     # pieces of the same type), each piece paying the reward: keep it small.
-    ("SplitterM",  "ballbee",      1, 0.8,  (0.9, 1.1),  0.5, 1.4, 0.8, 0.35, 0.4, 3),
-    ("SplitterL",  "ballbee",      3, 1.0,  (1.0, 1.2),  0.7, 1.3, 0.8, 0.35, 0.4, 4),
+    ("SplitterM",  "ballbee",      1, 0.8,  (0.8, 1.0),  0.3, 1.4, 0.8, 0.35, 0.4, 6),
+    ("SplitterL",  "ballbee",      3, 1.0,  (0.8, 1.0),  0.4, 1.3, 0.8, 0.35, 0.4, 22),
     # Rivals wear player-ball looks ("Player/BallPlayer" + tex).
-    ("RivalMetal", "Metal01",      3, 0.45, (1.1, 1.4),  0.5, 2.0, 1.0, 0.4, 0.25, 14),
-    ("RivalFire",  "Fire01",       6, 0.45, (1.1, 1.3),  0.6, 1.8, 1.0, 0.4, 0.25, 30),
-    ("RivalGold",  "Gold01",       5, 0.45, (1.2, 1.5),  0.5, 2.0, 1.0, 0.4, 0.25, 40),
+    ("RivalMetal", "Metal01",      3, 0.45, (0.8, 1.0),  0.5, 2.0, 1.0, 0.4, 0.25, 60),
+    ("RivalFire",  "Fire01",       6, 0.45, (1.1, 1.3),  0.35, 1.3, 1.0, 0.4, 0.25, 220),
+    ("RivalGold",  "Gold01",       5, 0.45, (0.8, 1.0),  0.5, 2.0, 1.0, 0.4, 0.25, 310),
 ]
 
 PLAYER_LOOK_BALLS = {"RivalMetal", "RivalFire", "RivalGold"}
@@ -145,95 +156,126 @@ def stage_type_records():
 
 # ---------------------------------------------------------------------------
 # Stages. Stage number n = index + 1; every fifth stage (n = 5, 10, ...) is a
-# coin bonus stage. Waves grow in number and size; each behaviour comes in
-# at its own stage, first in numbers, later mixed with the others.
+# coin bonus stage. The curve was tuned with the balance simulator
+# (tools/balance/simulate.py, figures in docs/balance.md): a clear takes about
+# 20 to 60 seconds, growing slowly, and the enemies' strength (which grows
+# with the stage number) is met by the upgrades the coins of the stages buy.
+#
+# Every kind of ball is introduced alone: on its first stage one of it comes
+# in the last wave among balls the player already knows; for the next two
+# normal stages at most one a wave; only then does it come in numbers.
 
 # (ball id, first stage number, last stage number or None, weight)
 POOL = [
-    ("FriendXS", 1, 15, 3),
-    ("CenterS", 1, 20, 3),
-    ("FriendS", 2, 30, 3),
-    ("CarefulS", 6, 30, 3),
-    ("ShyS", 7, 35, 2),
-    ("FriendM", 8, None, 3),
-    ("MoodyM", 11, None, 3),
-    ("CenterM", 12, None, 2),
-    ("SplitterM", 13, 45, 1),
-    ("CarefulM", 16, None, 3),
-    ("ShyM", 16, None, 2),
-    ("RivalMetal", 17, None, 1),
-    ("ChargerM", 21, None, 3),
+    ("FriendXS", 1, 14, 3),
+    ("CenterS", 1, 19, 2),
+    ("FriendS", 2, 29, 3),
+    ("CarefulS", 6, 29, 2),
+    ("ShyS", 7, 24, 2),
+    ("FriendM", 8, 50, 3),
+    ("MoodyM", 11, 50, 2),
+    ("CenterM", 12, 44, 2),
+    ("SplitterM", 13, 44, 1),
+    ("CarefulM", 16, None, 2),
+    ("ShyM", 17, None, 1),
+    ("RivalMetal", 18, None, 1),
+    ("ChargerM", 21, None, 2),
     ("FriendL", 23, None, 2),
     ("MoodyL", 26, None, 2),
-    ("JumperM", 31, None, 3),
+    ("JumperM", 31, None, 2),
     ("SplitterL", 33, None, 1),
-    ("ChargerL", 36, None, 2),
+    ("ChargerL", 36, None, 1),
     ("RivalFire", 38, None, 1),
-    ("JumperL", 41, None, 2),
+    ("JumperL", 41, None, 1),
     ("RivalGold", 43, None, 1),
-    ("CenterL", 46, None, 2),
+    ("CenterL", 46, None, 1),
 ]
 
+# Most of one kind in a wave once it is established: splitters burst into
+# up to eight pieces and chargers dash across the arena, so a wave full of
+# them is a wall rather than a fight.
+WAVE_CAP = {"SplitterM": 1, "SplitterL": 1, "ChargerM": 1, "ChargerL": 1, "JumperM": 1, "JumperL": 1, "CenterL": 1,
+            "RivalFire": 1, "RivalGold": 1}
+# Groups of kinds of which a stage holds at most one between them.
+STAGE_CAP = ({"SplitterM", "SplitterL"}, {"ChargerL", "RivalFire"})
+# Chargers dash across the arena: one a stage at first, two once the player
+# has met them often.
+CHARGERS = {"ChargerM", "ChargerL", "RivalFire"}
+# Kinds of which a wave holds only one between them.
+ONE_OF = ({"SplitterM", "SplitterL"}, {"ChargerL", "JumperL", "CenterL"})
+
 # The stage before each second bonus stage of a theme ends with a big ball.
-BOSSES = {9: "FriendL", 19: "CenterL", 29: "ChargerL", 39: "JumperL", 49: "BossElephant", 59: "BossElephant"}
+BOSSES = {9: "FriendL", 19: "CenterM", 29: "MoodyL", 39: "CenterL", 49: "JumperL", 59: "BossElephant"}
 
 
 def is_bonus_number(n):
     return n % 5 == 0
 
 
+def first_stage(ball_id):
+    return next(first for b, first, _, _ in POOL if b == ball_id)
+
+
+def normal_stages_since(n, first):
+    """How many normal stages since a kind's first one (0 on that stage)."""
+    return sum(1 for m in range(first, n) if not is_bonus_number(m))
+
+
+# Kinds that make a fight long and rough; a stage that brings in a new kind
+# leaves them out, so the new one is met without them.
+ROUGH = {"SplitterM", "SplitterL", "ChargerM", "ChargerL", "RivalFire", "JumperM", "JumperL"}
+
+
+def rough_budget(n):
+    """How many rough balls a stage may hold."""
+    return 1 if n < 31 else (2 if n < 46 else 3)
+
+
 def pool_for(n):
+    """The kinds a wave of stage n draws from: established kinds only (a kind
+    on its first stage is placed by hand)."""
     items = []
     for ball_id, first, last, weight in POOL:
-        if n < first or (last is not None and n > last):
+        if n <= first or (last is not None and n > last):
             continue
-        # A behaviour that just arrived shows up more often for a while (not
-        # the rare rivals, which pay well).
-        if n - first < 5 and weight > 1:
-            weight += 3
+        if (newest_for(n) or n in BOSSES) and ball_id in ROUGH:
+            continue
         items.append((ball_id, weight))
     return items
 
 
 def newest_for(n):
-    """The ball that arrived last at or before stage n."""
-    best = None
-    for ball_id, first, last, _ in POOL:
-        if first <= n and (last is None or n <= last) and (best is None or first >= best[1]):
-            best = (ball_id, first)
-    return best[0]
+    """The kind whose first stage is n, if any."""
+    for ball_id, first, _, _ in POOL:
+        if first == n:
+            return ball_id
+    return None
 
 
-def wave_count(n):
+def wave_sizes(n):
+    """Balls in each wave of normal stage n: the fights grow slowly in length
+    while the kinds in them grow harder."""
+    if n <= 1:
+        return [2, 2]
     if n <= 4:
-        return 2
+        return [2, 3]
     if n <= 14:
-        return 3
+        return [2, 2, 2]
     if n <= 29:
-        return 4
-    return 5
-
-
-def base_enemies(n):
-    if n <= 4:
-        return 2
-    if n <= 14:
-        return 3
-    if n <= 29:
-        return 4
-    if n <= 44:
-        return 5
-    return 6
+        return [2, 3, 3]
+    if n <= 39:
+        return [2, 2, 3]
+    if n <= 49:
+        return [2, 3, 3]
+    return [3, 3, 3]
 
 
 def enemy_speed(n):
     if n <= 4:
         return 0.8
     if n <= 9:
-        return 0.9
-    if n <= 20:
-        return 1.0
-    return round(min(1.35, 1.0 + 0.01 * (n - 20)), 2)
+        return 0.85
+    return round(min(1.0, 0.9 + 0.0025 * (n - 10)), 4)
 
 
 def entry(ball_id, radius=None, angle=None, time=None):
@@ -247,19 +289,51 @@ def entry(ball_id, radius=None, angle=None, time=None):
     return e
 
 
+def draw_wave(n, count, seq, earlier=()):
+    """count balls from the pool of stage n, within the caps of a wave and of
+    kinds still being learned (at most one a wave); earlier: the balls of the
+    stage's earlier waves."""
+    ids = []
+    for _ in range(count * 6):
+        if len(ids) == count:
+            break
+        ball_id = seq.weighted(pool_for(n))
+        cap = WAVE_CAP.get(ball_id, count)
+        if normal_stages_since(n, first_stage(ball_id)) <= 2:
+            cap = 1
+        stage_so_far = list(earlier) + ids
+        if ids.count(ball_id) >= cap:
+            continue
+        if any(ball_id in group and any(b in group for b in stage_so_far) for group in STAGE_CAP):
+            continue
+        if ball_id in CHARGERS and sum(b in CHARGERS for b in stage_so_far) >= (1 if n < 40 else 2):
+            continue
+        # At most one rough ball a wave, and a few a stage.
+        if ball_id in ROUGH and (any(b in ROUGH for b in ids) or
+                                 sum(b in ROUGH for b in stage_so_far) >= rough_budget(n)):
+            continue
+        if any(ball_id in group and any(other in group for other in ids) for group in ONE_OF):
+            continue
+        ids.append(ball_id)
+    while len(ids) < count:
+        ids.append("FriendM" if n >= 8 else "FriendS")
+    return ids
+
+
 def normal_stage(n, seq):
-    pool = pool_for(n)
     waves = []
-    count_waves = wave_count(n)
-    for w in range(count_waves):
-        count = min(7, base_enemies(n) + w // 2)
-        if w == count_waves - 1 and n % 5 == 4:
-            count = min(7, count + 1)  # the stage before a bonus stage is a little harder
-        ids = [seq.weighted(pool) for _ in range(count)]
-        if w == count_waves - 1:
-            ids[-1] = newest_for(n)  # the last wave always shows the newest behaviour
+    sizes = wave_sizes(n)
+    count_waves = len(sizes)
+    newest = newest_for(n)
+    for w, count in enumerate(sizes):
+        if w == count_waves - 1 and n in BOSSES:
+            count -= 1  # the big ball takes a place in the last wave
         if n == 1:
             ids = ["CenterS", "FriendXS"] if w == 0 else ["FriendXS", "FriendXS"]
+        else:
+            ids = draw_wave(n, count, seq, [e["id"] for wave in waves for e in wave["enemies"]])
+        if w == count_waves - 1 and newest and n > 1:
+            ids[-1] = newest  # a new kind comes alone, last, among known ones
         enemies = []
         if w == 0 and n % 3 == 0:
             # An opening ring: evenly spread around the arena, the first at 0 degrees.

@@ -121,7 +121,7 @@ TEST_F(ArenaPlay, KnockOutReportsOnceAndSinks) {
     ++frames;
   }
   EXPECT_EQ(chars->reportedEnemyCount, 1);
-  EXPECT_EQ(chars->reportedEnemyCoins, 5);
+  EXPECT_EQ(chars->reportedEnemyCoins, 7);
   EXPECT_LT(lastZ, 19.0f);
   EXPECT_NEAR(frames * 0.01666f, 1.9f, 0.1f);
   EXPECT_TRUE(chars->IsNoEnemies());
@@ -146,7 +146,7 @@ TEST_F(ArenaPlay, KnockOutBurstBySize) {
     ASSERT_NE(fx, nullptr) << c.scale;
     platform::Transform* text = fx->Find("EffectGoldNumber/Root/TextGoldNumber");
     ASSERT_NE(text, nullptr);
-    EXPECT_EQ(text->gameObject()->GetComponent<Torvelle::FloatingLabel>()->text, "+5");
+    EXPECT_EQ(text->gameObject()->GetComponent<Torvelle::FloatingLabel>()->text, "+7");
     platform::Object::DestroyImmediate(fx->gameObject());
     platform::Object::DestroyImmediate(e->gameObject());
   }

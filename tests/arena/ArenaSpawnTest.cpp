@@ -126,7 +126,7 @@ TEST_F(ArenaSpawn, EnemyTakesItsBallRecord) {
   EXPECT_FLOAT_EQ(e->Body()->LinearDrag(), 1.8f);
   EXPECT_GE(e->ballSpeed, 0.9f);
   EXPECT_LE(e->ballSpeed, 1.1f);
-  EXPECT_EQ(e->Reward(), 10);  // 100 % of 10 coins
+  EXPECT_EQ(e->Reward(), 40);  // 100 % of its 40 coins
   EXPECT_EQ(e->aiType, Torvelle::AiConstants::AiType::ImGoToCenter);
   EXPECT_FLOAT_EQ(e->enemySpeedRelation, stage->GetCurrentStage().enemy.speed);
 }

@@ -106,11 +106,34 @@ def blocks_of(stages, runs, asked, size=10):
             "firstTry": sum(f["firstTry"] for _, f in figs) / count,
             "within3": sum(f["within3"] for _, f in figs) / count,
             "maxTries": max((f["maxTries"] for _, f in figs), default=0),
+            "lowestFirstTry": min([(f["firstTry"], s) for s, f in figs] +
+                                  [(0.0, s) for s in range(start, end + 1) if s not in stages])[::-1],
             "normalTime": statistics.median(normal) if normal else None,
             "normalRange": [min(normal), max(normal)] if normal else None,
             "bonusTime": statistics.median(bonus) if bonus else None,
         })
     return out
+
+
+def markdown(records):
+    """The figures per block of ten stages as Markdown tables, one per player."""
+    runs = runs_reaching(records)
+    out = []
+    for (skill, strategy), stages in sorted(groups(records).items()):
+        last_reached = max(stages)
+        out.append("**%s, %s** (%d runs; furthest stage reached: %d)\n" % (
+            skill, "buying upgrades as affordable" if strategy == "buy" else "no upgrades", runs[(skill, strategy)],
+            last_reached))
+        out.append("| stages | first-try clear | lowest stage | cleared within 3 tries | most tries | normal clear (median s; stage medians) | bonus clear (median s) |")
+        out.append("|---|---|---|---|---|---|---|")
+        for b in blocks_of(stages, runs[(skill, strategy)], asked(records)):
+            out.append("| %d-%d | %.0f %% | %.0f %% (%d) | %.0f %% | %d | %s | %s |" % (
+                b["from"], b["to"], 100 * b["firstTry"], 100 * b["lowestFirstTry"][1], b["lowestFirstTry"][0],
+                100 * b["within3"], b["maxTries"],
+                "%.0f (%.0f-%.0f)" % (b["normalTime"], *b["normalRange"]) if b["normalTime"] is not None else "-",
+                "%.0f" % b["bonusTime"] if b["bonusTime"] is not None else "-"))
+        out.append("")
+    return "\n".join(out)
 
 
 def blocks(records):

@@ -10,7 +10,7 @@ from stage 1 until it has played --stages stages or is stuck (no clear in
 --max-tries tries). Runs go in parallel: --jobs games at a time, driven by
 threads of this one process. Every finished stage is appended to
 OUT/results.jsonl; the table goes to stdout and OUT/table.txt, the figures per
-block of ten stages to OUT/blocks.json, and the plot (clear rate and clear
+block of ten stages to OUT/blocks.json and OUT/blocks.md, and the plot (clear rate and clear
 time by stage, one line per skill) to --plot. --from-results redraws the
 table and the plot from an earlier results file without playing.
 """
@@ -109,6 +109,8 @@ def main():
         f.write(table + "\n")
     with open(os.path.join(args.out, "blocks.json"), "w") as f:
         json.dump(blocks, f, indent=1)
+    with open(os.path.join(args.out, "blocks.md"), "w") as f:
+        f.write(report.markdown(records))
     if report.plot(records, plot):
         print("plot: " + os.path.relpath(plot, os.getcwd()))
 
