@@ -334,6 +334,9 @@ def normal_stage(n, seq):
             ids = draw_wave(n, count, seq, [e["id"] for wave in waves for e in wave["enemies"]])
         if w == count_waves - 1 and newest and n > 1:
             ids[-1] = newest  # a new kind comes alone, last, among known ones
+        if w == 0:
+            # A stage opens with a ball the player can take on at once.
+            ids.sort(key=lambda b: b in ROUGH)
         enemies = []
         if w == 0 and n % 3 == 0:
             # An opening ring: evenly spread around the arena, the first at 0 degrees.
