@@ -91,7 +91,7 @@ BALLS = [
     ("ChargerL",   "balllion",     6, 0.75, (1.0, 1.2),  0.4, 1.2, 1.0, 0.4, 0.2, 200),
     ("JumperM",    "ballelephant", 7, 0.55, (0.9, 1.1),  0.7, 1.6, 1.0, 0.5, 0.15, 160),
     ("JumperL",    "ballelephant", 7, 0.8,  (1.0, 1.2),  1.1, 1.6, 1.0, 0.5, 0.15, 290),
-    ("BossElephant", "ballelephant", 7, 1.0, (1.0, 1.2), 1.6, 1.8, 1.2, 0.5, 0.1, 600),
+    ("BossElephant", "ballelephant", 7, 1.0, (1.0, 1.2), 1.3, 1.8, 1.2, 0.5, 0.1, 600),
     # Splitting balls break into two pieces three times over (up to eight
     # pieces of the same type), each piece paying the reward: keep it small.
     ("SplitterM",  "ballbee",      1, 0.8,  (0.8, 1.0),  0.3, 1.4, 0.8, 0.35, 0.4, 6),
@@ -205,7 +205,7 @@ CHARGERS = {"ChargerM", "ChargerL", "RivalFire"}
 ONE_OF = ({"SplitterM", "SplitterL"}, {"ChargerL", "JumperL", "CenterL"})
 
 # The stage before each second bonus stage of a theme ends with a big ball.
-BOSSES = {9: "FriendL", 19: "CenterM", 29: "MoodyL", 39: "CenterL", 49: "JumperL", 59: "BossElephant"}
+BOSSES = {9: "FriendL", 19: "CenterM", 29: "MoodyL", 39: "CenterL", 49: "MoodyL", 59: "BossElephant"}
 
 
 def is_bonus_number(n):
