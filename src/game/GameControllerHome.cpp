@@ -3,8 +3,6 @@
 #include <algorithm>
 #include "game/GameController.h"
 
-#include "platform/WallClock.h"
-
 #include "analytics/AnalyticsService.h"
 #include "arena/CameraController.h"
 #include "arena/PlayerController.h"
