@@ -147,6 +147,8 @@ def main():
     exe, data = args[0], args[1]
     rounds = int(args[2]) if len(args) > 2 else 3
     shots = args[3] if len(args) > 3 else None
+    if shots:
+        os.makedirs(shots, exist_ok=True)  # the game writes into a folder, it makes none
     g = Game(exe, data, extra)
     g.cmd({"cmd": "scene", "wait": "Game"})
     g.cmd({"cmd": "wait", "seconds": 1})
