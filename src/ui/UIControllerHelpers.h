@@ -1,19 +1,23 @@
 #pragma once
-// Small helpers the interface controller's source files share.
+// Small helpers and names the interface controller's source files share.
 #include <sstream>
 #include <string>
 
 #include "platform/GameObject.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/Text.h"
 #include "ui/UIControllerBase.h"
 
 namespace Torvelle {
 
 namespace ui_helpers {
 
+// The interface types every section names.
 using platform::GameObject;
+using platform::ui::Image;
 using platform::ui::RectTransform;
+using platform::ui::Text;
 
 inline constexpr int TutorialHideInStage = 1000;
 inline constexpr int AnalyticsDivideScreenInParts = 20;

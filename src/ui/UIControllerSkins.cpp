@@ -21,11 +21,6 @@
 
 namespace Torvelle {
 
-using platform::GameObject;
-using platform::ui::Image;
-using platform::ui::RectTransform;
-using platform::ui::Text;
-
 using namespace ui_helpers;
 
 // --- skin and theme screens
