@@ -1,6 +1,6 @@
 // Sound: the mixers' decibel parameters, the mixing of voices through them,
-// sources found by object name and logged, clip files read by key, and the
-// game's clips themselves (each sounds like its moment).
+// sources found by object name and logged, and clip files read by key (the
+// game's clips themselves are checked in tests/content/GameClipsTest.cpp).
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -34,26 +34,6 @@ std::string Pcm16(std::initializer_list<int16_t> v) {
   std::string s;
   for (int16_t x : v) s += std::string{static_cast<char>(x & 0xff), static_cast<char>((x >> 8) & 0xff)};
   return s;
-}
-
-// Energy-weighted zero-crossing frequency (Hz) of a stretch of a clip: about
-// the pitch of a tone, higher for hiss.
-float Brightness(const AudioClip& c, float from, float to) {
-  const size_t win = static_cast<size_t>(c.sampleRate / 100);
-  const size_t a = static_cast<size_t>(from * static_cast<float>(c.samples.size()));
-  const size_t b = static_cast<size_t>(to * static_cast<float>(c.samples.size()));
-  double num = 0, den = 0;
-  for (size_t i = a; i + win <= b; i += win) {
-    double e = 0;
-    int crossings = 0;
-    for (size_t j = i; j < i + win; ++j) {
-      e += c.samples[j] * c.samples[j];
-      if (j > i && (c.samples[j] < 0) != (c.samples[j - 1] < 0)) ++crossings;
-    }
-    num += e * crossings / 2.0 / 0.01;
-    den += e;
-  }
-  return den > 0 ? static_cast<float>(num / den) : 0;
 }
 
 float Peak(const float* v, size_t n) {
@@ -186,49 +166,6 @@ TEST(Audio, WaveFilesDecodeToMonoAndBrokenOnesAreRefused) {
   std::vector<float> up = AudioClips::Resample(two, 20);
   ASSERT_EQ(up.size(), 4u);
   EXPECT_FLOAT_EQ(up[1], 0.5f);
-}
-
-TEST(Audio, EachGameClipSoundsLikeItsMoment) {
-  // Length in seconds and brightness (about the pitch, Hz) over the clip.
-  struct Case {
-    const char* key;
-    float minSeconds, maxSeconds;
-    float minHz, maxHz;
-  } cases[] = {
-      {"Audio/Collition", 0.08f, 0.3f, 40, 250},       // a soft, low thud
-      {"Audio/JumpArrive", 0.2f, 0.6f, 30, 200},       // a heavier, lower landing
-      {"Audio/Charge", 2.4f, 2.6f, 300, 1500},         // the whine lasts the 2.5 s charge
-      {"Audio/ChargeLaunch", 0.2f, 0.7f, 800, 5000},   // an airy whoosh
-      {"Audio/EnemyDeadS", 0.15f, 0.5f, 900, 2500},
-      {"Audio/EnemyDeadM", 0.25f, 0.7f, 500, 1300},
-      {"Audio/EnemyDeadL", 0.4f, 1.0f, 200, 800},
-      {"Audio/BonusCoinGet", 0.2f, 0.8f, 900, 2500},   // a bright chime
-  };
-  for (const Case& c : cases) {
-    const AudioClip* clip = AudioClips::Get(c.key);
-    ASSERT_NE(clip, nullptr) << c.key;
-    EXPECT_GE(clip->Seconds(), c.minSeconds) << c.key;
-    EXPECT_LE(clip->Seconds(), c.maxSeconds) << c.key;
-    const float peak = Peak(clip->samples.data(), clip->samples.size());
-    EXPECT_GT(peak, 0.3f) << c.key;  // clearly audible, never clipped
-    EXPECT_LT(peak, 0.95f) << c.key;
-    const float hz = Brightness(*clip, 0, 1);
-    EXPECT_GE(hz, c.minHz) << c.key;
-    EXPECT_LE(hz, c.maxHz) << c.key;
-    // Each starts at once (no silent lead-in) and fades out to nothing.
-    EXPECT_GT(Peak(clip->samples.data(), clip->samples.size() / 10), 0.05f) << c.key;
-    EXPECT_LT(std::fabs(clip->samples.back()), 0.01f) << c.key;
-  }
-  // Knock-outs grow lower and longer with the ball; the charge rises in pitch.
-  const AudioClip* s = AudioClips::Get("Audio/EnemyDeadS");
-  const AudioClip* m = AudioClips::Get("Audio/EnemyDeadM");
-  const AudioClip* l = AudioClips::Get("Audio/EnemyDeadL");
-  EXPECT_GT(Brightness(*s, 0, 1), Brightness(*m, 0, 1));
-  EXPECT_GT(Brightness(*m, 0, 1), Brightness(*l, 0, 1));
-  EXPECT_LT(s->Seconds(), m->Seconds());
-  EXPECT_LT(m->Seconds(), l->Seconds());
-  const AudioClip* chargeClip = AudioClips::Get("Audio/Charge");
-  EXPECT_GT(Brightness(*chargeClip, 0.75f, 1), 2 * Brightness(*chargeClip, 0, 0.25f));
 }
 
 TEST(Audio, AMissingClipIsSilenceLoggedOnce) {
