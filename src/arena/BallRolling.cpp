@@ -7,7 +7,6 @@ namespace Torvelle {
 
 void BallRolling::Reset() {
   velX = velY = 0;
-  movementDistance = 0;
   rotationQuaternion = previousRotationQuaternion = platform::Quaternion::Identity();
 }
 
@@ -25,7 +24,6 @@ void BallRolling::Step(platform::Transform& ball, float x, float y, bool rotate)
     ball.SetLocalRotation(rotationQuaternion);
     previousRotationQuaternion = rotationQuaternion;
   }
-  movementDistance = d;
   prevX = x;
   prevY = y;
 }

@@ -13,7 +13,6 @@ namespace Torvelle {
 struct BallRolling {
   float prevX = 0, prevY = 0;
   float velX = 0, velY = 0;
-  float movementDistance = 0;
   platform::Quaternion rotationQuaternion = platform::Quaternion::Identity();
   platform::Quaternion previousRotationQuaternion = platform::Quaternion::Identity();
 

@@ -220,7 +220,6 @@ void CharacterController::HideAndStopCharacter() {
 void CharacterController::DrawEnemies(const StageEnemyModel& stageEnemy, const WavesModel& wave,
                                       platform::GameObject* stageObject, float stageRadius) {
   lastStageEnemy = stageEnemy;
-  lastWave = wave;
   lastStageObject = stageObject;
   lastStageRadius = stageRadius;
   DeleteAllEnemies();

@@ -105,7 +105,6 @@ class CharacterController : public platform::Component {
   ThemeController* themeController = nullptr;
   SkinController* skinController = nullptr;
   StageEnemyModel lastStageEnemy;
-  WavesModel lastWave;
   platform::Handle<platform::GameObject> lastStageObject;
   float lastStageRadius = 0;
   float creatingEnemiesCount = 0;

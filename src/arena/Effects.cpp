@@ -91,7 +91,6 @@ void CoinCollitionController::OnTriggerEnter2D(platform::GameObject& /*other*/) 
   InflationUtils fallback;
   InflationUtils* inflation = characters && characters->inflationUtils ? characters->inflationUtils : &fallback;
   const int reward = inflation->GetCoinsWithInflation(static_cast<float>(G::BonusCoinRegularPrice), increased);
-  coinReward = static_cast<float>(reward);
   ArenaGameListener* listener = FindArenaGameListener();
   if (characters) characters->MessageBonusCoin(reward);
   else if (listener) listener->OnBonusCoinGet(reward);

@@ -60,7 +60,6 @@ class CoinCollitionController : public platform::Component {
 
   std::string effectGoldNumber = "Prefabs/Effect/EffectGoldNumber";
   bool flagDestroying = false;
-  float coinReward = 10;
   float screenScaleY = 1;
   float positionYCalculated = 200;
   platform::Handle<platform::GameObject> label;

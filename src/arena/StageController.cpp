@@ -129,7 +129,6 @@ void StageController::FirstLoadStage(bool noForceThemes) {
     if (i == currentStage) {
       platform::Log::Info("[Torvelle]: Loaded Stage: " + record.id + ". With Size: " + record.size);
       currentStageObject = b.main;
-      currentStageModel = record;
       SetLighting(theme, currentThemeGlobalLightingParameters, currentThemeFog, currentThemeLights, "Current");
     } else if (i == currentStage + 1) {
       SetLighting(theme, nextThemeGlobalLightingParameters, nextThemeFog, nextThemeLights, "Next");
@@ -141,7 +140,6 @@ void StageController::FirstLoadStage(bool noForceThemes) {
     stagesInScene.push_back(entry);
   }
   if (!stagesInScene.empty()) currentStageObject = stagesInScene[0].main;
-  currentStageModel = stages.StageAt(currentStage);
 }
 
 void StageController::DrawStage() {
@@ -158,7 +156,6 @@ void StageController::DrawStage() {
     } else {
       entry.isLeft = platform::Random::Value() > 0.5f;
       const float a = entry.isLeft ? -G::StageAngleBetween : G::StageAngleBetween;
-      entry.usedAngle = a;
       const float d = prevHalf + w * 0.5f + (prevBonus ? G::StageSpaceAfterBonus : G::StageSpaceBetween);
       const float rad = (a + 90.0f) * platform::Mathf::Deg2Rad;
       candidate = {prev.x + std::cos(rad) * d, prev.y + std::sin(rad) * d, prev.z};
@@ -219,7 +216,6 @@ void StageController::LoadNextStage() {
     stagesInScene.erase(stagesInScene.begin());
   }
   currentStageObject = stagesInScene.empty() ? platform::Handle<platform::GameObject>() : stagesInScene[0].main;
-  currentStageModel = stages.StageAt(k);
   platform::Log::Info("[Torvelle]: Loaded Stage: " + stages.StageAt(k).id +
                       ". With Size: " + stages.StageAt(k + 1).size);
   Built b = BuildStage(stages.StageAt(k + 1), theme, IsBonusStage(k + 2));

@@ -27,7 +27,6 @@ struct StagesInScene {
   platform::Handle<platform::GameObject> main;
   platform::Handle<platform::GameObject> background;
   bool isDrawed = false;
-  float usedAngle = 0;
   bool isLeft = true;
 };
 
@@ -103,7 +102,6 @@ class StageController : public platform::Component {
   float currentStageRadius = 0;
   platform::GameObject* stageLayer = nullptr;
   platform::Handle<platform::GameObject> currentStageObject;
-  StageModel currentStageModel;
   GameModel stages;
   StageTypesModel stageTypes;
   std::vector<StagesInScene> stagesInScene;

@@ -110,8 +110,6 @@ void ThemeController::BuildThemes() {
     ThemeObject entry;
     entry.name = data.id;
     entry.themeData = data;
-    entry.fromStageNumber = data.fromStage;
-    entry.toStageNumber = data.toStage;
     if (fogLayer) {
       platform::GameObject* fog =
           platform::Object::Instantiate("Prefabs/Stage/" + data.id + "/FakeFog" + data.id, fogLayer->transform());

@@ -34,8 +34,6 @@ struct ThemeObject {
   ThemeData themeData;
   std::vector<platform::Handle<platform::GameObject>> lights;  // inactive at creation
   platform::Handle<platform::GameObject> fog;                  // inactive at creation
-  int fromStageNumber = 0;
-  int toStageNumber = 0;
 };
 
 // One tile of the theme screen's list, in list order.
@@ -120,7 +118,6 @@ class ThemeController : public platform::Component {
   platform::GameObject* uiThemeScreen = nullptr;
   platform::GameObject* uiThemeScreenRoot = nullptr;
   std::string currentTheme = ThemeDefaultId;
-  float BUTTON_LEFT_MARGIN = 20;
   std::vector<ThemeObject> themeList;
   LoginBonusController* loginBonusController = nullptr;
   std::function<int()> stageIndexSource;

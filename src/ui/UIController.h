@@ -271,13 +271,11 @@ class UIController : public UIControllerBase {
   bool flagUpdateForceAnimation = false;
   float updateForceAnimationFromPercent = 0;
   float updateForceAnimationToPercent = 0;
-  int updateForceAnimationFromLevel = 0;
   int updateForceAnimationToLevel = 0;
   float updateForceAnimationCurrentAnimationTime = 0;
   bool flagUpdateResistanceAnimation = false;
   float updateResistanceAnimationFromPercent = 0;
   float updateResistanceAnimationToPercent = 0;
-  int updateResistanceAnimationFromLevel = 0;
   int updateResistanceAnimationToLevel = 0;
   float updateResistanceAnimationCurrentAnimationTime = 0;
   platform::SequenceHandle pendingDeadReveal_;

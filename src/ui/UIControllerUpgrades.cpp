@@ -188,7 +188,6 @@ void UIController::StartUpdateForceAnimation(int fromLevel, int toLevel, float f
   SetTextMesh(UIPowerUpPowerCurrentLevel, "", Whole(fromLevel));
   SetTextMesh(UIPowerUpPowerNextLevel, "", Whole(fromLevel + 1));
   SetWidth(UIPowerUpPowerPercent, static_cast<float>(UIPowerUpPowerPercentParentWidth) * fromPercent / 100.0f);
-  updateForceAnimationFromLevel = fromLevel;
   updateForceAnimationToLevel = toLevel;
   updateForceAnimationFromPercent = fromPercent;
   updateForceAnimationCurrentAnimationTime = 0;
@@ -201,7 +200,6 @@ void UIController::StartUpdateResistanceAnimation(int fromLevel, int toLevel, fl
   SetTextMesh(UIPowerUpResistanceNextLevel, "", Whole(fromLevel + 1));
   SetWidth(UIPowerUpResistancePercent,
            static_cast<float>(UIPowerUpResistancePercentParentWidth) * fromPercent / 100.0f);
-  updateResistanceAnimationFromLevel = fromLevel;
   updateResistanceAnimationToLevel = toLevel;
   updateResistanceAnimationFromPercent = fromPercent;
   updateResistanceAnimationCurrentAnimationTime = 0;
