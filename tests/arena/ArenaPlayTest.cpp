@@ -417,7 +417,7 @@ TEST_F(ArenaPlay, HardHitSplitsThroughThePhysicsWorld) {
   chars->MoveCharacterToPosition({-1.2f, 0, 0});
   auto* e = Spawn("SplitterM", 0.6f, 0);
   chars->Player()->Body()->SetVelocity({9, 0});
-  for (int i = 0; i < 20 && EnemyCount() == 1; ++i) Frames(1);
+  EXPECT_TRUE(TestSupport::RunUntil([&] { Frames(1); }, [&] { return EnemyCount() != 1; }, 20 / 60.0, "the split"));
   EXPECT_EQ(EnemyCount(), 2);
   (void)e;
 }

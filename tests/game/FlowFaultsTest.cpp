@@ -103,8 +103,8 @@ TEST_F(FlowFaults, ThePlainCollectAddsToAPayoutStillCountingUp) {
 
 TEST_F(FlowFaults, TheSpecialBonusArenaFallsAtTheRimItShows) {
   game->GoToSpecialBonusStage();
-  for (int i = 0; i < 900 && !(stage->IsSpecialBonusStage() && !game->flagShowingInNewScene); ++i) Frame();
-  ASSERT_TRUE(stage->IsSpecialBonusStage());
+  ASSERT_TRUE(RunUntil([&] { return stage->IsSpecialBonusStage() && !game->flagShowingInNewScene; }, 15.0,
+                       "the special bonus arena on show"));
   game->StartPlay();
   Frames(2);
   platform::GameObject* special = stage->SpecialBonusStageObject();

@@ -351,12 +351,7 @@ TEST_F(RewardedOffers, SpecialBonusOfferTravelsToTheBonusStage) {
   EXPECT_EQ(LastParam("Movie Reward Completed", "type"), "specialBonus");
   EXPECT_FALSE(chars->IsDoubleCharacterSize());
   EXPECT_FALSE(UIControllerBase::IsShowing(ui->UIHomeButtonBonusStage));
-  bool arrived = false;
-  for (int i = 0; i < 600 && !arrived; ++i) {
-    Frame();
-    arrived = stage->IsSpecialBonusStage();
-  }
-  EXPECT_TRUE(arrived);
+  EXPECT_TRUE(RunUntil([&] { return stage->IsSpecialBonusStage(); }, 10.0, "the special bonus arena"));
 }
 
 // The doubled welcome reward pays twice the amount due at the press, also

@@ -52,11 +52,8 @@ TEST_F(ScreenMarkers, TheArrowAndTheCoinNumberSitOverTheirBalls) {
   ASSERT_NE(platform::GameObject::FindWithTag("Enemy"), nullptr);
   PushEnemiesOut();
   platform::GameObject* number = nullptr;
-  for (int i = 0; i < 120 && !number; ++i) {
-    Frame();
-    number = platform::GameObject::Find("TextGoldNumber");
-  }
-  ASSERT_NE(number, nullptr) << "no coin number after the knock-out";
+  ASSERT_TRUE(RunUntil([&] { return (number = platform::GameObject::Find("TextGoldNumber")) != nullptr; }, 2.0,
+                       "the coin number after the knock-out"));
   Frames(2);
   auto* text = number->GetComponent<platform::ui::Text>();
   ASSERT_NE(text, nullptr);

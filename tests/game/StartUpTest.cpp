@@ -160,8 +160,7 @@ TEST_F(LoadingRun, TheBarFillsOverTheHoldAndTheLoadingScreenGoesWithTheSwitch) {
   ASSERT_NE(bar, nullptr);
   for (int i = 0; i < 44; ++i) Frame();
   EXPECT_NEAR(bar->GetComponent<platform::ui::Image>()->fillAmount, 0.5f, 0.02f);
-  for (int i = 0; i < 60 && !InGame(); ++i) Frame();
-  ASSERT_TRUE(InGame());
+  ASSERT_TRUE(TestSupport::RunUntil([&] { Frame(); }, InGame, 1.0, "the switch to the game scene"));
   EXPECT_EQ(platform::GameObject::Find("LoadingUI"), nullptr);
   EXPECT_EQ(platform::GameObject::Find("LoadSceneController"), nullptr);
 }

@@ -11,6 +11,7 @@
 
 #include "platform/Engine.h"
 #include "platform/physics/PhysicsWorld.h"
+#include "support/StaticServices.h"
 
 using namespace platform;
 
@@ -65,7 +66,7 @@ class PhysicsContact : public testing::Test {
 TEST_F(PhysicsContact, HeadOnCollisionReportsToBothWithPointsImpulsesAndRelativeVelocity) {
   Rigidbody2D* a = Ball("A", {-1, 0}, {3, 0});
   Rigidbody2D* b = Ball("B", {1, 0}, {-1, 0});
-  for (int i = 0; i < 60 && Rec(a).enters.empty(); ++i) Step();
+  ASSERT_TRUE(TestSupport::RunUntil([&] { Step(); }, [&] { return !Rec(a).enters.empty(); }, 1.0, "A's first contact"));
   ASSERT_EQ(Rec(a).enters.size(), 1u);
   ASSERT_EQ(Rec(b).enters.size(), 1u);
   const Collision2D& ca = Rec(a).enters[0];
@@ -107,7 +108,7 @@ TEST_F(PhysicsContact, BouncinessMixesByTheLargerAndFrictionByTheRootOfTheProduc
   Rigidbody2D* b = Ball("B", {1, 0}, {-2, 0}, 1, 0.0f);
   b->GetComponent<Collider2D>()->SetMaterial({0.9f, 0.0f});
   a->GetComponent<Collider2D>()->SetMaterial({0.1f, 0.8f});
-  for (int i = 0; i < 60 && Rec(a).enters.empty(); ++i) Step();
+  ASSERT_TRUE(TestSupport::RunUntil([&] { Step(); }, [&] { return !Rec(a).enters.empty(); }, 1.0, "A's first contact"));
   ASSERT_EQ(Rec(a).enters.size(), 1u);
   const b2Contact* contact = a->Body()->GetContactList()->contact;
   EXPECT_FLOAT_EQ(contact->GetFriction(), std::sqrt(0.1f * 0.9f));
@@ -169,8 +170,7 @@ TEST_F(PhysicsContact, HandlerDestroyingObjectsDuringDeliveryIsSafe) {
   Rec(a).onEnter = destroyBoth;
   Rec(b).onEnter = destroyBoth;
   Rec(c).onEnter = destroyBoth;
-  for (int i = 0; i < 60 && handled == 0; ++i) Step();
-  EXPECT_GE(handled, 1);
+  EXPECT_TRUE(TestSupport::RunUntil([&] { Step(); }, [&] { return handled >= 1; }, 1.0, "a handled contact"));
   Step(30);
   const int alive = (ha ? 1 : 0) + (hb ? 1 : 0) + (hc ? 1 : 0);
   EXPECT_LE(alive, 1);
@@ -183,7 +183,7 @@ TEST_F(PhysicsContact, HandlerRemovingTheOtherBodyLeavesItsColliderStatic) {
   Rigidbody2D* b = Ball("B", {1, 0}, {-1, 0});
   GameObject* bObject = b->gameObject();
   Rec(a).onEnter = [](Recorder&, const Collision2D& col) { Object::DestroyImmediate(col.rigidbody); };
-  for (int i = 0; i < 60 && Rec(a).enters.empty(); ++i) Step();
+  ASSERT_TRUE(TestSupport::RunUntil([&] { Step(); }, [&] { return !Rec(a).enters.empty(); }, 1.0, "A's first contact"));
   ASSERT_EQ(Rec(a).enters.size(), 1u);
   // Its collider is still there, so B is told too, without a body.
   const Recorder& bRec = *bObject->GetComponent<Recorder>();

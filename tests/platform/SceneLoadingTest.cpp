@@ -14,6 +14,7 @@
 #include "platform/Resources.h"
 #include "platform/SceneLoader.h"
 #include "platform/Templates.h"
+#include "support/StaticServices.h"
 
 using namespace platform;
 
@@ -164,8 +165,8 @@ TEST_F(SceneLoading, TheSwitchObserverFramesAScenesWakingAndFirstStarts) {
   // A background load: told when it switches in at the end of a frame and
   // after the next frame's Start steps.
   auto load = SceneLoader::LoadSceneAsync("TestGame");
-  for (int i = 0; i < 3 && !load->IsDone(); ++i) engine.Frame(1.0 / 60);
-  ASSERT_TRUE(load->IsDone());
+  ASSERT_TRUE(TestSupport::RunUntil([&] { engine.Frame(1.0 / 60); }, [&] { return load->IsDone(); }, 3 / 60.0,
+                                    "the background load"));
   auto told = [](const char* what) { return std::count(g_events.begin(), g_events.end(), std::string(what)); };
   EXPECT_EQ(told("begin Scenes/TestGame"), 1);
   EXPECT_EQ(told("end Scenes/TestGame"), 0) << "its Start steps run in the next frame";
