@@ -71,10 +71,6 @@ void SkinController::Awake() {
     platform::Transform* root = uiSkinScreen->transform()->Find("Root");
     uiSkinScreenRoot = root ? root->gameObject() : nullptr;
   }
-  if (uiSkinScreenRoot) {
-    platform::Transform* scroll = uiSkinScreenRoot->transform()->Find("BallSkinScrollView");
-    scrollRect = scroll ? scroll->gameObject() : nullptr;
-  }
   stateTokens_[0] = platform::GameState::Add("ownedSkins", [this] { return nlohmann::json(buyedSkinList); });
   stateTokens_[1] = platform::GameState::Add("skin", [this] { return nlohmann::json(currentSkin); });
   stateTokens_[2] = platform::GameState::Add("skins", [this] {

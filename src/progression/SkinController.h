@@ -88,7 +88,6 @@ class SkinController : public platform::Component {
   int totalSkinCount = 1;
   ThemeController* themeController = nullptr;
   LoginBonusController* loginBonusController = nullptr;
-  platform::GameObject* scrollRect = nullptr;  // "BallSkinScrollView" under the root
   float scrollStartPosition = 0;
   float scrollTargetPosition = 0;
   float scrollTimeElapsed = 0;

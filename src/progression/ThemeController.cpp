@@ -78,10 +78,6 @@ void ThemeController::Awake() {
     return nlohmann::json{
         {"selectable", selectable}, {"total", GetThemeList().size()}, {"debugForceAllThemes", debugForceAllThemes}};
   });
-  if (uiThemeScreenRoot) {
-    platform::Transform* scroll = uiThemeScreenRoot->transform()->Find("StageSkinScrollView");
-    scrollRect = scroll ? scroll->gameObject() : nullptr;
-  }
 }
 
 void ThemeController::OnDestroy() {

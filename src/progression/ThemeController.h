@@ -121,7 +121,6 @@ class ThemeController : public platform::Component {
   std::vector<ThemeObject> themeList;
   LoginBonusController* loginBonusController = nullptr;
   std::function<int()> stageIndexSource;
-  platform::GameObject* scrollRect = nullptr;  // "StageSkinScrollView" under the root
   float scrollStartPosition = 0;
   float scrollTargetPosition = 0;
   float scrollTimeElapsed = 0;

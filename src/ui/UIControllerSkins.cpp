@@ -33,12 +33,10 @@ void UIController::BindListControllers() {
   if (skinController_ && !skinController_->uiSkinScreen && UISkinScreen) {
     skinController_->uiSkinScreen = UISkinScreen;
     skinController_->uiSkinScreenRoot = UISkinScreenRoot;
-    skinController_->scrollRect = Child(UISkinScreenRoot, "BallSkinScrollView");
   }
   if (themeController_ && !themeController_->uiThemeScreen && UIThemeScreen) {
     themeController_->uiThemeScreen = UIThemeScreen;
     themeController_->uiThemeScreenRoot = UIThemeScreenRoot;
-    themeController_->scrollRect = Child(UIThemeScreenRoot, "StageSkinScrollView");
   }
 }
 
