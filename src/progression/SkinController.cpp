@@ -67,10 +67,6 @@ void SkinController::ReadFields(platform::FieldReader& f) {
 }
 
 void SkinController::Awake() {
-  if (uiSkinScreen) {
-    platform::Transform* root = uiSkinScreen->transform()->Find("Root");
-    uiSkinScreenRoot = root ? root->gameObject() : nullptr;
-  }
   stateTokens_[0] = platform::GameState::Add("ownedSkins", [this] { return nlohmann::json(buyedSkinList); });
   stateTokens_[1] = platform::GameState::Add("skin", [this] { return nlohmann::json(currentSkin); });
   stateTokens_[2] = platform::GameState::Add("skins", [this] {

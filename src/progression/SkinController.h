@@ -80,7 +80,6 @@ class SkinController : public platform::Component {
 
   // --- fields
   platform::GameObject* uiSkinScreen = nullptr;
-  platform::GameObject* uiSkinScreenRoot = nullptr;
   std::vector<Skin> skinList;
   std::vector<std::string> buyedSkinList;
   std::string currentSkin = SkinDefaultFile;

@@ -54,10 +54,6 @@ void ThemeController::ReadFields(platform::FieldReader& f) {
 void ThemeController::Awake() {
   if (loaded_) return;
   loaded_ = true;
-  if (uiThemeScreen) {
-    platform::Transform* root = uiThemeScreen->transform()->Find("Root");
-    uiThemeScreenRoot = root ? root->gameObject() : nullptr;
-  }
   currentTheme = RorOdoz::Settings::LoadString(RorOdoz::SettingsKeys::currentTheme.name,
                                                RorOdoz::SettingsKeys::currentTheme.defaultValue);
   platform::Log::Info("-[Torvelle]: Current Theme: " + currentTheme);

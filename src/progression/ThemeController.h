@@ -116,7 +116,6 @@ class ThemeController : public platform::Component {
 
   // --- fields
   platform::GameObject* uiThemeScreen = nullptr;
-  platform::GameObject* uiThemeScreenRoot = nullptr;
   std::string currentTheme = ThemeDefaultId;
   std::vector<ThemeObject> themeList;
   LoginBonusController* loginBonusController = nullptr;

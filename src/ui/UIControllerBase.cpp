@@ -92,7 +92,6 @@ GameObject* UIControllerBase::FindRoot(const std::string& name) {
   GameObject* scope = uiRootName_.empty() ? nullptr : FindPath(nullptr, uiRootName_);
   GameObject* found = scope ? FindByNameAnywhere(scope, name) : FindPath(nullptr, name);
   if (!found) {
-    ++missingPaths_;
     platform::Log::Error("[Torvelle] UI: missing interface object: " + name);
   }
   return found;
@@ -112,7 +111,6 @@ GameObject* UIControllerBase::Bind(GameObject* parent, const std::string& path) 
     if (!found) found = FindPath(nullptr, path);
   }
   if (!found) {
-    ++missingPaths_;
     platform::Log::Error("[Torvelle] UI: missing interface path: " +
                          (parent ? parent->Name() + "/" : std::string()) + path);
   }

@@ -242,7 +242,6 @@ class UIControllerBase : public platform::Component, public RorOdoz::TranslatedT
   bool initialized = false;
   bool bound_ = false;
   std::string uiRootName_;
-  int missingPaths_ = 0;
 };
 
 }  // namespace Torvelle

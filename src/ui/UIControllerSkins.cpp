@@ -32,11 +32,9 @@ void UIController::BindListControllers() {
   if (!themeController_) themeController_ = gameObject()->GetComponent<ThemeController>();
   if (skinController_ && !skinController_->uiSkinScreen && UISkinScreen) {
     skinController_->uiSkinScreen = UISkinScreen;
-    skinController_->uiSkinScreenRoot = UISkinScreenRoot;
   }
   if (themeController_ && !themeController_->uiThemeScreen && UIThemeScreen) {
     themeController_->uiThemeScreen = UIThemeScreen;
-    themeController_->uiThemeScreenRoot = UIThemeScreenRoot;
   }
 }
 
