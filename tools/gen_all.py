@@ -48,7 +48,7 @@ class Generator:
 
 # In run order: a generator comes after every generator whose output it reads.
 GENERATORS = [
-    Generator("gen_data.py", inputs=["tools/themes.py"], outputs=["resources/Data/*.json"]),
+    Generator("gen_data.py", inputs=["tools/themes.py", "tools/gen_output.py"], outputs=["resources/Data/*.json"]),
     Generator("gen_prefabs.py", inputs=["tools/themes.py"],
               outputs=["resources/Prefabs/Character/**/*.json", "resources/Prefabs/Stage/**/*.json",
                        "resources/Prefabs/Effect/*.json"]),
@@ -58,7 +58,7 @@ GENERATORS = [
                        "resources/Prefabs/UI/StageSkin.json", "resources/Prefabs/UI/StageSkinLock.json"]),
     Generator("gen_debug_panel.py", inputs=["tools/gen_ui_scene.py"],
               outputs=["resources/Prefabs/UI/DebugPanel.json"]),
-    Generator("gen_audio.py", outputs=["resources/Audio/*.wav"]),
+    Generator("gen_audio.py", inputs=["tools/gen_output.py"], outputs=["resources/Audio/*.wav"]),
     Generator("gen_sprites.py", slow=True,
               inputs=["resources/Data/themes.json", "resources/Prefabs/Character/**/*.json",
                       "resources/Prefabs/Stage/**/*.json"],

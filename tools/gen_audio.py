@@ -27,6 +27,8 @@ import struct
 import sys
 import wave
 
+from gen_output import write_or_check  # the write/check loop every generator shares
+
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 OUT = os.path.join(ROOT, "resources", "Audio")
 RATE = 22050
@@ -275,26 +277,7 @@ def main():
     parser.add_argument("--check", action="store_true", help="compare with the committed clips, write nothing")
     parser.add_argument("--out", default=OUT, help="output folder (default: resources/Audio)")
     args = parser.parse_args()
-    stale = []
-    for name, data in render_all().items():
-        path = os.path.join(args.out, name)
-        if args.check:
-            try:
-                with open(path, "rb") as f:
-                    if f.read() != data:
-                        stale.append(name)
-            except OSError:
-                stale.append(name)
-            continue
-        os.makedirs(args.out, exist_ok=True)
-        tmp = path + ".tmp"
-        with open(tmp, "wb") as f:
-            f.write(data)
-        os.replace(tmp, path)
-    if stale:
-        print("out of date: " + ", ".join(stale) + " (run python3 tools/gen_audio.py)", file=sys.stderr)
-        return 1
-    return 0
+    return write_or_check(args.out, render_all(), args.check, "gen_audio.py")
 
 
 if __name__ == "__main__":

@@ -15,6 +15,7 @@ import json
 import os
 import sys
 
+from gen_output import write_or_check  # the write/check loop every generator shares
 from themes import ANIMALS, CANDY_LOGIN_DAY, THEMES  # the themes, defined once for every generator
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -511,28 +512,8 @@ def main():
     parser.add_argument("--out", default=DATA_DIR, help="output folder (default: resources/Data)")
     args = parser.parse_args()
 
-    out_dir = os.path.normpath(args.out)
-    stale = []
-    for name, document in documents().items():
-        text = render(document).encode("utf-8")
-        path = os.path.join(out_dir, name)
-        if args.check:
-            try:
-                with open(path, "rb") as f:
-                    if f.read() != text:
-                        stale.append(name)
-            except OSError:
-                stale.append(name)
-            continue
-        os.makedirs(out_dir, exist_ok=True)
-        tmp = path + ".tmp"
-        with open(tmp, "wb") as f:
-            f.write(text)
-        os.replace(tmp, path)
-    if stale:
-        print("out of date: " + ", ".join(stale) + " (run python3 tools/gen_data.py)", file=sys.stderr)
-        return 1
-    return 0
+    files = {name: render(document).encode("utf-8") for name, document in documents().items()}
+    return write_or_check(os.path.normpath(args.out), files, args.check, "gen_data.py")
 
 
 if __name__ == "__main__":
