@@ -794,16 +794,24 @@ void GlRenderer::Resolve(unsigned target) {
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, to);
     glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
   };
-  while (glGetError() != GL_NO_ERROR) {
+  // A window whose format differs from the target's cannot take the samples
+  // straight (GL ES asks for the same format): the first resolve into the
+  // window finds out, and from then on the samples are resolved into a plain
+  // target first and copied from there. The window's format never changes,
+  // so later frames ask GL for no errors (a wait for the GPU on some drivers).
+  const bool testWindow = target == 0 && resolveStraight_ && !windowResolveTested_;
+  if (testWindow) {
+    while (glGetError() != GL_NO_ERROR) {
+    }
   }
   if (resolveStraight_ || target != 0) {
     blit(multisample_.fbo, target);
-    // A window whose format differs from the target's cannot take the
-    // samples straight (GL ES asks for the same format): from then on they
-    // are resolved into a plain target first and copied from there.
-    if (glGetError() != GL_NO_ERROR && target == 0) {
-      resolveStraight_ = false;
-      Log::Info("[Render] The window's format differs from the scene's: resolving through a plain target");
+    if (testWindow) {
+      windowResolveTested_ = true;
+      if (glGetError() != GL_NO_ERROR) {
+        resolveStraight_ = false;
+        Log::Info("[Render] The window's format differs from the scene's: resolving through a plain target");
+      }
     }
   }
   if (!resolveStraight_ && target == 0) {

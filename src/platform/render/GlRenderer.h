@@ -148,6 +148,7 @@ class GlRenderer {
   Target multisample_;  // the scene's, kept from frame to frame
   Target resolved_;     // where the scene is resolved when it cannot go straight to the window
   bool resolveStraight_ = true;
+  bool windowResolveTested_ = false;  // the first resolve into the window has shown whether a straight one works
   int refusedWidth_ = 0, refusedHeight_ = 0;  // the last size no multisampled target could be made for
   std::unordered_map<ui::UiTextureId, UiTex> uiTextures_;
   UiTextureLookup uiLookup_ = nullptr;
