@@ -137,7 +137,6 @@ void ParseRuns(const std::string& text, bool rich) {
 bool Text::LayoutAt(int px, float width, float height, bool mustFit) {
   Scratch& s = S();
   glyphs_.clear();
-  lines_ = 0;
   overflow_ = false;
   spans_.clear();
   float target = static_cast<float>(px);
@@ -198,8 +197,7 @@ bool Text::LayoutAt(int px, float width, float height, bool mustFit) {
   }
   s.lines.push_back({lineStart, s.runs.size(), width0(lineStart, s.runs.size())});
 
-  lines_ = static_cast<int>(s.lines.size());
-  float total = (asc - desc) + step * static_cast<float>(lines_ - 1);
+  float total = (asc - desc) + step * (static_cast<float>(s.lines.size()) - 1.0f);
   float maxW = 0;
   for (const LineSpan& l : s.lines) {
     maxW = std::max(maxW, l.width);
@@ -268,7 +266,6 @@ const std::vector<TextGlyph>& Text::Layout(const UiFrame& frame) {
 
   glyphs_.clear();
   spans_.clear();
-  lines_ = 0;
   pixelSize_ = 0;
   if (text_.empty() || scale <= 0 || fontSize <= 0) return glyphs_;
   ParseRuns(text_, richText);

@@ -53,7 +53,7 @@ class Text : public Graphic {
   // Lays the text out for a screen rect and scale (cached while nothing
   // changes) and answers the glyphs; tests read them.
   const std::vector<TextGlyph>& Layout(const UiFrame& frame);
-  int LineCount() const { return lines_; }
+  int LineCount() const { return static_cast<int>(spans_.size()); }
   // The lines of the last layout as [start, end) indices into VisibleText()
   // (trailing spaces left out); the characters between two lines are where
   // the text was broken.
@@ -80,7 +80,6 @@ class Text : public Graphic {
   int cachedFlags_ = -1;
   uint64_t cachedFonts_ = 0;
   float cachedSpacing_ = -1;
-  int lines_ = 0;
   int pixelSize_ = 0;
   bool overflow_ = false;  // a word wider than its line at the last layout
   std::vector<LineRange> spans_;
