@@ -93,6 +93,7 @@ void KeyValueStore::CloseDb() {
   upsert_ = nullptr;
   if (db_) sqlite3_close_v2(db_);
   db_ = nullptr;
+  keptAside_.clear();
 }
 
 void KeyValueStore::Open() {
@@ -287,6 +288,7 @@ void KeyValueStore::Flush() {
 
 void KeyValueStore::Put(const std::string& key, const StoredValue& value) {
   values_[key] = value;
+  keptAside_.erase(key);
   if (!db_) return;  // running from memory; the open failure was logged
   unsaved_.insert(key);
   Flush();
@@ -295,6 +297,7 @@ void KeyValueStore::Put(const std::string& key, const StoredValue& value) {
 void KeyValueStore::Clear() {
   values_.clear();
   unsaved_.clear();
+  keptAside_.clear();
   if (!db_) return;
   clearPending_ = true;
   Flush();
@@ -310,6 +313,9 @@ void KeyValueStore::KeepAside(const std::string& key, const std::string& why) {
     platform::Log::Warning(std::string(kTag) + "The stored value of " + key + " is not used: " + why + ".");
     return;
   }
+  // A row already copied aside in this run stays as it was until it is
+  // written again: each further read of it needs no second transaction.
+  if (keptAside_.count(key)) return;
   auto work = [&](std::string* error) {
     int rc = Exec(db_, "BEGIN IMMEDIATE");
     if (rc == SQLITE_OK)
@@ -341,6 +347,7 @@ void KeyValueStore::KeepAside(const std::string& key, const std::string& why) {
   };
   std::string error;
   if (DurableWrite::Run(DurableWrite::Kind::kFileKeep, file_, work, &error)) {
+    keptAside_.insert(key);
     platform::Log::Warning(std::string(kTag) + "The stored value of " + key + " is not used: " + why +
                          ". Kept a copy of it in the table settings_kept of " + file_.string() + ".");
   } else {

@@ -95,6 +95,7 @@ class KeyValueStore {
   bool clearPending_ = false;      // a Clear that has not reached the file
   int batchDepth_ = 0;
   std::set<std::string> unreadable_;  // rows found at open that no kind reads
+  std::set<std::string> keptAside_;   // keys whose row this run has copied aside
 };
 
 }  // namespace RorOdoz

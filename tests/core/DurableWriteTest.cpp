@@ -164,6 +164,17 @@ TEST_F(DurableWrites, RowsOfTheWrongKindAreKeptAsideBeforeAnythingReplacesThem) 
   EXPECT_TRUE(log.Contains(LogLevel::Warning, "Kept a copy of it in the table settings_kept"));
 }
 
+TEST_F(DurableWrites, ARowKeptAsideIsNotCopiedAgainAtEveryRead) {
+  Exec(
+      "CREATE TABLE settings (key TEXT PRIMARY KEY NOT NULL, kind TEXT NOT NULL, value);"
+      "INSERT INTO settings VALUES ('coins', 'text', 'lots');");
+  EXPECT_EQ(Settings::LoadInt("coins", 3), 3);
+  const int64_t writes = DurableWrite::Count();
+  for (int i = 0; i < 5; ++i) EXPECT_EQ(Settings::LoadInt("coins", 3), 3);
+  EXPECT_EQ(DurableWrite::Count(), writes);
+  EXPECT_EQ(Query("SELECT count(*) FROM settings_kept"), "1");
+}
+
 TEST(FileRotation, OlderGenerationsShiftAndTheOldestGoes) {
   ScopedDataFolder folder("rotate");
   const fs::path log = folder.Path() / "torvelle.log";
