@@ -231,7 +231,6 @@ void GameController::AcceptLoginBonus() {
   CheckIngameNotifications();
   if (!item) return;
   if (item->type == LoginBonusController::LOGIN_BONUS_BALL) {
-    skinController->UnlockBonusBall(item->prefab);  // nothing when owned already
     if (uiController) uiController->SetSkinNumber(*skinController);
     ChangeSkin(item->prefab);
   } else if (item->type == LoginBonusController::LOGIN_BONUS_STAGE) {

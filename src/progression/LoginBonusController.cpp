@@ -90,14 +90,12 @@ std::optional<LoginBonusItem> LoginBonusController::BonusOfTheDay() const {
 }
 
 std::optional<LoginBonusItem> LoginBonusController::GetBonusAndProcess() {
+  const std::optional<LoginBonusItem> item = BonusOfTheDay();
   lastBonusTime = WallClock::NowUnixSeconds();
   RorOdoz::Settings::Save(Keys::SettingsLastBonusTime.name, lastBonusTime);
   lastBonusCount = LoadCount() + 1;
   RorOdoz::Settings::Save(Keys::SettingsLastBonusCount.name, lastBonusCount);
-  for (const LoginBonusItem& item : loginBonus.bonus) {
-    if (item.unlockDay == lastBonusCount - 1) return item;
-  }
-  return std::nullopt;
+  return item;
 }
 
 }  // namespace Torvelle
