@@ -1,5 +1,7 @@
 #include "game/GameBase.h"
 
+#include <algorithm>
+
 #include "ads/IronSourceService.h"
 #include "arena/CharacterController.h"
 #include "arena/StageController.h"
@@ -55,6 +57,15 @@ void GameBase::OnEnemyDestroyed(int coins) {
 }
 
 void GameBase::OnBonusCoinGet(int coins) { stageCoins += flagCoinX2 ? coins * 2 : coins; }
+
+// Every save of the coins saves this sum, the moment coins are given: an app
+// killed during the count-up (or any time before the next save) would
+// otherwise lose them.
+int GameBase::CoinsOwned() const { return currentCoins + std::max(0, remainSumCoins); }
+
+void GameBase::SaveCoins() {
+  RorOdoz::Settings::Save(RorOdoz::SettingsKeys::currentCoinsInt.name, CoinsOwned());
+}
 
 int GameBase::StageNumber() const { return stageController ? stageController->CurrentStage() + 1 : 1; }
 

@@ -59,6 +59,13 @@ class GameBase : public platform::Component, public ArenaGameListener {
   // The stage number shown to the player (the stage index + 1).
   int StageNumber() const;
 
+  // The coins the player owns: the counted ones and those the count-up has
+  // still to add.
+  int CoinsOwned() const;
+  // The one save of the coins ("currentCoinsInt"): always CoinsOwned, so the
+  // stored count is never behind what the player was shown as theirs.
+  void SaveCoins();
+
   // --- references (from the scene description; not owned)
   RorOdoz::GameSettingService* gameSettingService = nullptr;
   UIController* uiController = nullptr;

@@ -28,7 +28,7 @@ void GameBaseWithAdAndDebug::BuyCoins(float coins) {
     uiController->DrawUpdates(currentCoins, skinController->GetCurrentSkinData());
     uiController->DrawCoins(currentCoins);
   }
-  Settings::Save("currentCoinsInt", currentCoins);
+  SaveCoins();
 }
 
 void GameBaseWithAdAndDebug::AllThemes() {

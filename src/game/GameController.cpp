@@ -472,14 +472,6 @@ void GameController::FinalizeAutoData() {
   showedAdRewardMovie = 0;
 }
 
-// The coins the player owns: the counted ones and those the count-up has still
-// to add. Every save of the coins saves this sum, the moment coins are given:
-// an app killed during the count-up (or any time before the next save) would
-// otherwise lose them.
-int GameController::CoinsOwned() const { return currentCoins + std::max(0, remainSumCoins); }
-
-void GameController::SaveCoins() { Settings::Save("currentCoinsInt", CoinsOwned()); }
-
 void GameController::OnApplicationPause(bool pause) {
   platform::Log::Info(std::string("[Torvelle]: APP PAUSED: ") + TrueFalse(pause));
   if (!pause) {

@@ -137,10 +137,7 @@ class GameController : public GameBaseWithAdAndDebug {
   // The "Power Up First" bucket of a 0-based stage index.
   static std::string StageBucket(int stageIndex);
   void SaveAndDrawCoins();
-  // Saves the coins the player owns (CoinsOwned): counted or still counting up.
-  void SaveCoins();
   bool SpendCoins(float price);  // false (nothing taken) when the coins do not reach it
-  int CoinsOwned() const;
   void FinishUpgradePurchase();
   // Every flag of the play cycle by name (the automation state "flags").
   nlohmann::json FlagsJson() const;

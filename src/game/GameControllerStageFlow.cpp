@@ -313,7 +313,7 @@ void GameController::ResetGame() {
   currentCoins = 0;
   remainSumCoins = 0;
   flagCoinX2 = false;
-  Settings::Save("currentCoinsInt", 0);
+  SaveCoins();
   if (uiController) uiController->DrawCoins(0);
   Settings::Save("PowerUpTutorialShowed", false);
   inflationUtils.Reset();

@@ -199,6 +199,37 @@ TEST_F(CrashPoints, TheCoinsShownAfterTheCountUpAreSaved) {
   EXPECT_EQ(game->currentCoins, 13);
 }
 
+// Every action that saves the coins saves what the player owns, the coins
+// still counting up included: a kill right after it keeps exactly that.
+TEST_F(CrashPoints, EveryCoinSaveKeepsTheCoinsCountingUp) {
+  struct Case {
+    const char* name;
+    std::function<void()> act;
+    int owned;  // the coins the player owns after the action (5000 counted, 300 counting up before)
+  };
+  const float forcePrice = game->updatesController->GetNeccessaryCoinsForUpdateForce();
+  const Case cases[] = {
+      {"the debug coins", [this] { game->BuyCoins(1000); }, 6300},
+      {"an upgrade", [this] { game->BuyUpdateForce(true); }, 5300 - static_cast<int>(forcePrice)},
+      {"a pause", [this] { game->OnApplicationPause(true); }, 5300},
+      {"a reset", [this] { game->ResetGame(); }, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Restart(/*emptyFolder=*/true);
+    game->currentCoins = 5000;
+    game->remainSumCoins = 300;
+    game->addCoinWithInflaction = 0;  // the count-up stands still
+    c.act();
+    EXPECT_EQ(Settings::LoadInt("currentCoinsInt", -1), c.owned);
+    DurableWrite::StopAfter(0);
+    Stop();
+    DurableWrite::StopAfter(-1);
+    Boot();
+    EXPECT_EQ(game->currentCoins, c.owned);
+  }
+}
+
 // A stored stage index beyond any reach (the largest int) no longer stops the
 // start: the game starts at the first stage with the old value kept aside.
 TEST_F(CrashPoints, AStageIndexOutOfRangeStartsTheFirstStage) {
