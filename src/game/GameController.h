@@ -111,9 +111,10 @@ class GameController : public GameBaseWithAdAndDebug {
   void ShowSkinsLayer();
   void ShowThemeLayer();
   void ShowOptionsLayer();
-  // The skin screen's priced unlock: pays the new-skin price from
-  // currentCoins, then grants the next skin (BuyNewSkin); nothing without
-  // enough coins or with every skin owned.
+  // The skin screen's priced unlock: grants the next skin, then pays the
+  // new-skin price from currentCoins; nothing without enough coins, with
+  // every skin owned, or when the owned skins cannot be saved (the message
+  // window says so).
   void BuyNewSkinWithCoins();
   void HideReviewScreen();
   void GoToPlayStore();
@@ -138,6 +139,7 @@ class GameController : public GameBaseWithAdAndDebug {
   static std::string StageBucket(int stageIndex);
   void SaveAndDrawCoins();
   bool SpendCoins(float price);  // false (nothing taken) when the coins do not reach it
+  void FinishSkinGrant(const std::string& name);
   void FinishUpgradePurchase();
   // Every flag of the play cycle by name (the automation state "flags").
   nlohmann::json FlagsJson() const;

@@ -114,7 +114,12 @@ void GameController::BuyUpdateCoins() {
 
 void GameController::BuyNewSkin() {
   if (!skinController->CanBuyNewSkin()) return;
-  const std::string name = skinController->BuyNewSkin(false);
+  FinishSkinGrant(skinController->BuyNewSkin(false));
+}
+
+// What follows every skin unlock: the next skin's price rises, the panel and
+// the skin screen's count, the event.
+void GameController::FinishSkinGrant(const std::string& name) {
   platform::Log::Info("[Torvelle] Skin Buyed: " + name);
   updatesController->BuyNewSkin();
   if (uiController) {

@@ -87,15 +87,25 @@ void GameController::BuyNewSkinWithCoins() {
     platform::Log::Info("[Torvelle] Skin unlock: every skin is owned");
     return;
   }
-  // What the player gets is written before what they pay: the owned skins
-  // file at once, the coins and the next skin price together when the batch
-  // ends. A kill in between leaves the skin owned and the coins unpaid.
-  RorOdoz::Settings::Batch batch;
-  if (!SpendCoins(updatesController->GetNeccessaryCoinsForNewSkin())) {
+  const float price = updatesController->GetNeccessaryCoinsForNewSkin();
+  if (price > static_cast<float>(currentCoins)) {
     platform::Log::Info("[Torvelle] Skin unlock: not enough coins");
     return;
   }
-  BuyNewSkin();
+  // What the player gets is written before what they pay: the owned skins
+  // file at once, the coins and the next skin price together when the batch
+  // ends. A kill in between leaves the skin owned and the coins unpaid. When
+  // the file cannot be written (a full disk) nothing is bought: the skin is
+  // not owned, no coin is taken, and the player is told.
+  const std::string name = skinController->BuyNewSkinOrNothing(false);
+  if (name.empty()) {
+    platform::Log::Error("[Torvelle] Skin unlock: the purchase could not be saved; no coins were taken");
+    if (uiController) uiController->ShowMessageWindow("MessageWindowTitleError", "MessageWindowErrorSaving");
+    return;
+  }
+  RorOdoz::Settings::Batch batch;
+  SpendCoins(price);
+  FinishSkinGrant(name);
   SaveAndDrawCoins();
   CheckIngameNotifications();
 }

@@ -180,11 +180,13 @@ void SkinController::LoadBuyedSkins() {
   buyedSkinCount = static_cast<int>(std::count_if(skinList.begin(), skinList.end(), [](const Skin& s) { return s.buyed; }));
 }
 
-bool SkinController::SaveBuyedSkins() {
+bool SkinController::SaveBuyedSkins(bool keptForNextSave) {
   // On failure the list stays in memory (and the previous file on disk); the
-  // next change writes everything again.
+  // next change writes everything again, unless the caller takes the change
+  // back.
   if (RorOdoz::Settings::SaveObjectToFile(buyedSkinList, BuyedSkinsFile)) return true;
-  platform::Log::Error("-[Torvelle]: Skins: the owned skins could not be saved; they are kept for the next save");
+  if (keptForNextSave)
+    platform::Log::Error("-[Torvelle]: Skins: the owned skins could not be saved; they are kept for the next save");
   return false;
 }
 
@@ -222,33 +224,46 @@ std::string SkinController::GetUnBuyedSkinForTheme(const std::string& theme, boo
   return candidates[static_cast<size_t>(platform::Random::Range(0, static_cast<int>(candidates.size())))]->skinFile;
 }
 
-std::string SkinController::BuyNewSkin(bool autoSelect) {
-  std::string chosen;
-  if (themeController) {
-    std::vector<std::string> collected;
-    for (const ThemeObject* theme : themeController->GetThemeList(true, false)) {
-      std::string s = GetUnBuyedSkinForTheme(theme->name, false);
-      if (!s.empty()) collected.push_back(std::move(s));
-    }
-    if (!collected.empty()) {
-      chosen = collected[static_cast<size_t>(platform::Random::Range(0, static_cast<int>(collected.size())))];
-    } else {
-      for (const ThemeObject* theme : themeController->GetThemeList(false, true)) {
-        chosen = GetUnBuyedSkinForTheme(theme->name, true);
-        if (!chosen.empty()) break;
-      }
-    }
+std::string SkinController::ChooseNewSkin() const {
+  if (!themeController) return {};
+  std::vector<std::string> collected;
+  for (const ThemeObject* theme : themeController->GetThemeList(true, false)) {
+    std::string s = GetUnBuyedSkinForTheme(theme->name, false);
+    if (!s.empty()) collected.push_back(std::move(s));
   }
+  if (!collected.empty())
+    return collected[static_cast<size_t>(platform::Random::Range(0, static_cast<int>(collected.size())))];
+  for (const ThemeObject* theme : themeController->GetThemeList(false, true)) {
+    std::string chosen = GetUnBuyedSkinForTheme(theme->name, true);
+    if (!chosen.empty()) return chosen;
+  }
+  return {};
+}
+
+std::string SkinController::BuyNewSkin(bool autoSelect) { return GrantNewSkin(autoSelect, false); }
+
+std::string SkinController::BuyNewSkinOrNothing(bool autoSelect) { return GrantNewSkin(autoSelect, true); }
+
+std::string SkinController::GrantNewSkin(bool autoSelect, bool allOrNothing) {
+  const std::string chosen = ChooseNewSkin();
   if (chosen.empty()) {
     platform::Log::Warning("-[Torvelle]: Skins: no skin is left to grant");
     return {};
   }
-  buyedSkinCount += 1;
+  auto markOwned = [this, &chosen](bool owned) {
+    for (Skin& s : skinList) {
+      if (s.skinFile == chosen) s.buyed = owned;
+    }
+  };
   buyedSkinList.push_back(chosen);
-  for (Skin& s : skinList) {
-    if (s.skinFile == chosen) s.buyed = true;
+  markOwned(true);
+  if (!SaveBuyedSkins(!allOrNothing) && allOrNothing) {
+    buyedSkinList.pop_back();
+    markOwned(false);
+    platform::Log::Error("-[Torvelle]: Skins: " + chosen + " is not granted: the owned skins could not be saved");
+    return {};
   }
-  SaveBuyedSkins();
+  buyedSkinCount += 1;
   if (autoSelect) SetSkin(chosen, false);
   buyedAnimated = false;
   ReDrawSkinList();

@@ -70,7 +70,13 @@ class SkinController : public platform::Component {
 
   bool CanBuyNewSkin() const;
   // Grants a random new skin; its template name (empty when none is left).
+  // When the owned list cannot be written the skin stays owned in memory and
+  // the next save writes it (a free grant is not taken back).
   std::string BuyNewSkin(bool autoSelect);
+  // The same, all or nothing, for a skin the player pays for: when the owned
+  // list cannot be written nothing changes (an error is logged) and the
+  // answer is empty, so the caller takes nothing for it.
+  std::string BuyNewSkinOrNothing(bool autoSelect);
   // A random unowned skin of a theme (empty when none, or when the theme is
   // not selectable and forceUnselectableTheme is not set).
   std::string GetUnBuyedSkinForTheme(const std::string& theme, bool forceUnselectableTheme) const;
@@ -106,8 +112,12 @@ class SkinController : public platform::Component {
  private:
   void LoadSkins();
   void LoadBuyedSkins();
+  // The skin a random grant gives (empty when none is left).
+  std::string ChooseNewSkin() const;
+  std::string GrantNewSkin(bool autoSelect, bool allOrNothing);
   // Writes the owned list; false (logged) when the file could not be written.
-  bool SaveBuyedSkins();
+  // keptForNextSave: the list stays as it is in memory, for the next save.
+  bool SaveBuyedSkins(bool keptForNextSave = true);
   bool initialized_ = false;
   int stateTokens_[3] = {-1, -1, -1};
 };

@@ -303,6 +303,30 @@ TEST_F(Skins, AFailedSaveLosesNothing) {
   EXPECT_EQ(StoredList(), (RorOdoz::StringList{kDefault, "Player/BallPlayerGold01", "Player/BallPlayerFire01"}));
 }
 
+// A skin the player pays for is granted only once it reached its file: on a
+// failed write nothing changes (the caller then takes nothing for it).
+TEST_F(Skins, APurchaseThatCannotBeSavedChangesNothing) {
+  SkinController* s = Make();
+  fs::remove(File("buyedSkins"));
+  fs::create_directory(File("buyedSkins"));
+  const Strings owned = s->buyedSkinList;
+  platform::LogCapture log;
+  EXPECT_EQ(s->BuyNewSkinOrNothing(true), "");
+  EXPECT_EQ(s->buyedSkinList, owned);
+  EXPECT_EQ(s->buyedSkinCount, 1);
+  EXPECT_EQ(std::count_if(s->skinList.begin(), s->skinList.end(), [](const Skin& k) { return k.buyed; }), 1);
+  EXPECT_EQ(s->GetCurrentSkin(), kDefault);
+  EXPECT_TRUE(log.Contains(LogLevel::Error, "is not granted: the owned skins could not be saved"));
+  EXPECT_FALSE(log.Contains(LogLevel::Error, "kept for the next save"));
+
+  fs::remove(File("buyedSkins"));
+  const std::string bought = s->BuyNewSkinOrNothing(true);
+  ASSERT_FALSE(bought.empty());
+  EXPECT_EQ(s->GetCurrentSkin(), bought);
+  EXPECT_EQ(s->buyedSkinCount, 2);
+  EXPECT_EQ(StoredList(), (RorOdoz::StringList{kDefault, bought}));
+}
+
 TEST_F(Skins, AStoredSkinThatNamesNothingFallsBackToTheDefault) {
   Settings::Save("currentSkin", std::string("Player/BallPlayerRemoved"));
   SkinController* s = Make();

@@ -4,11 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "../game/GameFixture.h"
 #include "core/Settings.h"
+#include "core/TranslationService.h"
 #include "platform/Log.h"
 #include "platform/Transform.h"
 #include "platform/UrlOpener.h"
@@ -28,6 +30,7 @@
 namespace {
 
 using platform::GameObject;
+namespace fs = std::filesystem;
 using RorOdoz::Settings;
 using Torvelle::ReviewScreenHelper;
 using Torvelle::UIController;
@@ -156,19 +159,34 @@ TEST_F(SkinThemeScreensTest, TappingAnOwnedTileSelectsThatSkin) {
   EXPECT_EQ(SkinTiles().back()->GetComponent<platform::ui::Button>(), nullptr);
 }
 
-TEST_F(SkinThemeScreensTest, UnlockButtonPaysThePriceOnlyWithEnoughCoins) {
+// The unlock pays only with enough coins, and only for a skin that reached
+// its file: when the owned skins cannot be written (a full disk) nothing is
+// bought, nothing is taken, and the player is told.
+TEST_F(SkinThemeScreensTest, UnlockButtonPaysThePriceOnlyForASavedSkinWithEnoughCoins) {
   const float price = game->updatesController->GetNeccessaryCoinsForNewSkin();
   struct Case {
     int coins;
+    bool fileWritable;
     bool unlocks;
   };
-  const Case cases[] = {{static_cast<int>(price) - 1, false}, {static_cast<int>(price) + 7, true}};
+  const Case cases[] = {{static_cast<int>(price) - 1, true, false},
+                        {static_cast<int>(price) + 7, false, false},
+                        {static_cast<int>(price) + 7, true, true}};
+  const fs::path file = Folder() / "buyedSkins";
   for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.coins << (c.fileWritable ? "" : ", the file cannot be written"));
     game->currentCoins = c.coins;
+    Settings::Save("currentCoinsInt", c.coins);
     const int owned = skins->buyedSkinCount;
+    const std::vector<std::string> ownedList = skins->buyedSkinList;
     const float before = game->updatesController->GetNeccessaryCoinsForNewSkin();
     OpenSkinScreen();
-    EXPECT_EQ(UnlockButton()->InsufficientCoins(), !c.unlocks) << c.coins;
+    EXPECT_EQ(UnlockButton()->InsufficientCoins(), c.coins < static_cast<int>(before));
+    if (!c.fileWritable) {
+      fs::remove(file);
+      fs::create_directory(file);  // its place is taken: every write of it fails
+    }
+    platform::LogCapture log;
     Tap("UISkinScreen/Root/ButtonUnlock");
     if (c.unlocks) {
       EXPECT_EQ(skins->buyedSkinCount, owned + 1);
@@ -178,9 +196,26 @@ TEST_F(SkinThemeScreensTest, UnlockButtonPaysThePriceOnlyWithEnoughCoins) {
       EXPECT_EQ(TextOf(ui->UISkinScreenRoot, "SkinUnlocked/TextUnlockNumber"),
                 std::to_string(owned + 1) + "/" + std::to_string(skins->totalSkinCount));
       EXPECT_FALSE(IsLockTile(SkinTiles()[static_cast<size_t>(owned)]));
+      EXPECT_EQ(Settings::LoadObjectFromFile<RorOdoz::StringList>("buyedSkins"), skins->buyedSkinList);
     } else {
       EXPECT_EQ(skins->buyedSkinCount, owned);
+      EXPECT_EQ(skins->buyedSkinList, ownedList);
+      EXPECT_EQ(std::count_if(skins->skinList.begin(), skins->skinList.end(),
+                              [](const Torvelle::Skin& s) { return s.buyed; }),
+                owned);
       EXPECT_EQ(game->currentCoins, c.coins);
+      EXPECT_EQ(Settings::Load("currentCoinsInt", 0), c.coins);
+      EXPECT_EQ(game->updatesController->GetNeccessaryCoinsForNewSkin(), before);
+      EXPECT_TRUE(IsLockTile(SkinTiles()[static_cast<size_t>(owned)]));
+    }
+    // A failed save is an error in the log and a message to the player.
+    EXPECT_EQ(log.Contains(platform::LogLevel::Error, "the purchase could not be saved"), !c.fileWritable);
+    EXPECT_EQ(UIController::IsShowing(ui->UIMessageWindow), !c.fileWritable);
+    if (!c.fileWritable) {
+      EXPECT_EQ(TextOf(ui->UIMessageWindowRoot, "TextMessage"),
+                RorOdoz::TranslationService::Instance().GetText("MessageWindowErrorSaving"));
+      ui->HideMessageWindow();
+      fs::remove(file);
     }
     Tap("UISkinScreen/Root/ButtonClose");
     EXPECT_FALSE(UIController::IsShowing(ui->UISkinScreen));
