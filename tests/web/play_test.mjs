@@ -207,8 +207,12 @@ async function main() {
     check(game.box.cw === PHONE.width * PHONE.scale && game.box.ch === PHONE.height * PHONE.scale,
       `the canvas fills the phone's screen at its pixel ratio (${game.box.cw}×${game.box.ch})`);
 
+    // The browser tells the page of its new size with its next rendering
+    // step, some time after the change: the game's frames follow that event.
+    await page.evaluate('window.__resized = false; addEventListener("resize", () => { window.__resized = true; }, { once: true })');
     await page.send('Emulation.setDeviceMetricsOverride', {
       width: SMALL_PHONE.width, height: SMALL_PHONE.height, deviceScaleFactor: SMALL_PHONE.scale, mobile: true });
+    await page.waitUntil('window.__resized', { timeoutMs: 10000, what: 'the page\'s resize event' });
     await game.frames(2);
     game.box = null;
     await game.toPage(0, 0);
@@ -301,8 +305,9 @@ async function main() {
     if (page && failures.length) console.log('--- the page\'s console (last lines)\n' + page.console.slice(-40).join('\n'));
     await browser.close();
     server.close();
+    // Also when a failed check ended the run early.
+    process.exit(failures.length ? 1 : 0);
   }
-  process.exit(failures.length ? 1 : 0);
 }
 
 main();
