@@ -2,7 +2,7 @@
 // downloads, how soon the page shows the loading scene and the game scene,
 // and what a frame of play costs, in Debian's headless Chromium with its
 // software WebGL on this machine.
-//   node bench/web_bench.mjs build/web/site [--runs N] [--phone 390x844@2]
+//   node bench/web_bench.mjs build/web/site [--runs N] [--phone 390x844@2] [--msaa N]
 // Prints one line per figure, with its budget:
 //   download: wasm + data + page ≤ 15 MB before compression (and gzip'd);
 //   first frame of the loading scene ≤ 1.5 s after the page starts loading;
@@ -23,6 +23,10 @@ const runs = runsAt > 0 ? Number(process.argv[runsAt + 1]) : 3;
 const phoneAt = process.argv.indexOf('--phone');
 const [, pw, ph, ps] = /^(\d+)x(\d+)@([\d.]+)$/.exec(phoneAt > 0 ? process.argv[phoneAt + 1] : '390x844@2');
 const PHONE = { width: Number(pw), height: Number(ph), scale: Number(ps), mobile: true };
+// The scene's multisampling (the page's msaa option: 0 or 1 is none); the
+// game's own choice when not given.
+const msaaAt = process.argv.indexOf('--msaa');
+const msaa = msaaAt > 0 ? String(Number(process.argv[msaaAt + 1])) : null;
 const MB = 1024 * 1024;
 
 const quantile = (values, q) => {
@@ -75,7 +79,7 @@ async function playFrames(page, seconds) {
   // Hold a finger down and circle it, so the ball rolls and the others chase it.
   const [fx, fy] = [PHONE.width / 2, PHONE.height * 0.6];
   await page.touch('touchStart', fx, fy);
-  await page.evaluate('Module.torvelle.frames.length = 0');
+  await page.evaluate('Module.torvelle.frames.length = 0; Module.torvelle.storage.writes = 0');
   await page.evaluate(`new Promise((resolve) => {
     const shown = [];
     let last = 0;
@@ -89,21 +93,23 @@ async function playFrames(page, seconds) {
   })`);
   const work = await page.evaluate('Module.torvelle.frames.slice()');
   const shown = await page.evaluate('window.__shown');
+  const storageWrites = await page.evaluate('Module.torvelle.storage.writes');
   await page.touch('touchEnd', fx, fy);
   const screen = (await a({ cmd: 'state' })).state.screen;
-  return { work, shown, screen };
+  return { work, shown, screen, storageWrites };
 }
 
 async function main() {
   sizes();
   console.log(`phone: ${PHONE.width}×${PHONE.height} CSS pixels at ${PHONE.scale} (canvas ${PHONE.width * PHONE.scale}×${PHONE.height * PHONE.scale})`);
   const { server, url } = await startServer({ root: site });
+  const address = url + 'index.html?automation=1' + (msaa !== null ? `&msaa=${msaa}` : '');
   const browser = await Browser.launch();
   try {
     const first = [], afterLoad = [], game = [];
     let last = null;
     for (let i = 0; i < runs; i++) {
-      const { page, t } = await oneLoad(browser, url + 'index.html?automation=1');
+      const { page, t } = await oneLoad(browser, address);
       first.push(t.marks['first-frame']);
       afterLoad.push(t.marks['first-frame'] - t.load);
       game.push(t.marks['scene:Game'] - t.marks['first-frame']);
@@ -113,11 +119,14 @@ async function main() {
     line('first loading frame, from navigation', ms(median(first)), `budget 1500 ms (runs: ${first.map((x) => x.toFixed(0)).join(', ')})`);
     line('first loading frame, from the load event', ms(median(afterLoad)), '(reported)');
     line('game scene, after the first frame', ms(median(game)), 'the 1.5 s hold + its start');
+    const smoothing = last.console.find((l) => l.includes('[Render] Edges smoothed'));
+    console.log(`smoothing: ${smoothing ? smoothing.replace(/^.*\[Render\] /, '') : 'none'}`);
     const play = await playFrames(last, 6);
     line(`play frame, the game's work (median)`, ms(median(play.work)), `budget 16.7 ms (${play.work.length} frames, ${play.screen})`);
     line(`play frame, the game's work (95th pct)`, ms(quantile(play.work, 0.95)), '');
     line('play frame, interval shown (median)', ms(median(play.shown)), 'budget 16.7 ms (software GL)');
     line('play frame, interval shown (95th pct)', ms(quantile(play.shown, 0.95)), '');
+    line('storage write-backs during play', String(play.storageWrites), '(reported)');
   } finally {
     await browser.close();
     server.close();

@@ -15,12 +15,16 @@
     return new Promise(function (resolve) { t.frameWaiters.push(resolve); });
   };
   t.dataDir = '/torvelle';
-  t.storage = { ok: false, problem: '', busy: false, again: false };
+  t.storage = { ok: false, problem: '', busy: false, again: false, writes: 0 };
   Module.arguments = ['--data-dir', t.dataDir].concat(Module.arguments || []);
   var lang = options.get('lang');
   if (lang && /^[a-z]{2}$/.test(lang)) Module.arguments.push('--lang', lang);
 
   Module.preRun = [].concat(Module.preRun || []);
+  // The scene's multisampling, as TORVELLE_MSAA gives it on the desktop
+  // (0 or 1: none), for measuring what the smoothing costs in a browser.
+  var msaa = options.get('msaa');
+  if (msaa !== null && /^[0-9]{1,2}$/.test(msaa)) Module.preRun.push(function () { ENV.TORVELLE_MSAA = msaa; });
   // No IndexedDB at all (turned off, or refused outright: reading it throws
   // in a sandboxed frame): the folder stays in memory.
   function indexedDbMissing() {
