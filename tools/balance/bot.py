@@ -16,6 +16,7 @@ import json
 import math
 import os
 import random
+import shutil
 import subprocess
 
 FPS = 60
@@ -406,6 +407,7 @@ class Campaign:
     def __init__(self, exe, data_dir, seed, skill, strategy, kinds, buttons, resources=None,
                  max_tries=8, try_seconds=180):
         self.g = GameProcess(exe, data_dir, seed, resources)
+        self.data_dir = data_dir
         self.b = buttons
         self.k = SKILLS[skill]
         self.strategy = strategy
@@ -489,7 +491,10 @@ class Campaign:
             g.wait(15)
         return "stall"
 
-    def run(self, stages, on_stage=None):
+    def run(self, stages, on_stage=None, keep_at=None):
+        """Plays from the stage the save is at until past `stages` or stuck.
+        keep_at: (stage, folder): a copy of the save, made on that stage's
+        home screen before buying, goes to the folder."""
         g = self.g
         g.cmd({"cmd": "scene", "wait": "Game"})
         g.cmd({"cmd": "clock", "set": "2026-12-22T10:00:00Z"})
@@ -500,6 +505,9 @@ class Campaign:
             stage = s["stage"]
             if stage > stages:
                 break
+            if keep_at and stage == keep_at[0]:
+                g.wait(30)  # the save of the last clear is written by now
+                shutil.copytree(self.data_dir, keep_at[1], dirs_exist_ok=True)
             coins_held = s["coins"]["current"]
             bought = self.buy(s, stage)
             s = g.state()

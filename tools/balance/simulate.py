@@ -7,12 +7,15 @@
 
 Each run is one bot (skill, buying strategy, seed) on a fresh data folder,
 from stage 1 until it has played --stages stages or is stuck (no clear in
---max-tries tries). Runs go in parallel: --jobs games at a time, driven by
-threads of this one process. Every finished stage is appended to
-OUT/results.jsonl; the table goes to stdout and OUT/table.txt, the figures per
-block of ten stages to OUT/blocks.json and OUT/blocks.md, and the plot (clear rate and clear
-time by stage, one line per skill) to --plot. --from-results redraws the
-table and the plot from an earlier results file without playing.
+--max-tries tries). --keep-save STAGE:FOLDER keeps a copy of the first
+seed's save as it reaches STAGE; --from-save starts every run from such a
+copy, so a stretch of stages can be played by many runs cheaply. Runs go in
+parallel: --jobs games at a time, driven by threads of this one process.
+Every finished stage is appended to OUT/results.jsonl; the table goes to
+stdout and OUT/table.txt, the figures per block of ten stages to
+OUT/blocks.json and OUT/blocks.md, and the plot (clear rate and clear time
+by stage, one line per skill) to --plot. --from-results redraws the table
+and the plot from an earlier results file without playing.
 """
 import argparse
 import concurrent.futures
@@ -34,6 +37,12 @@ import report  # noqa: E402
 
 def play_one(args, skill, strategy, seed, sink, lock):
     data = tempfile.mkdtemp(prefix="torvelle-balance-")
+    if args.from_save:
+        shutil.copytree(args.from_save, data, dirs_exist_ok=True)
+    keep_at = None
+    if args.keep_save and seed == args.first_seed:
+        stage, folder = args.keep_save.split(":", 1)
+        keep_at = (int(stage), os.path.join(folder, "%s-%s" % (skill, strategy)))
     try:
         kinds = bot.KindNames(os.path.join(args.resources, "Data", "balls.json"))
         buttons = bot.Buttons(os.path.join(args.resources, "Prefabs", "UI", "GameUI.json"))
@@ -47,7 +56,7 @@ def play_one(args, skill, strategy, seed, sink, lock):
                 sink.write(json.dumps(rec) + "\n")
                 sink.flush()
 
-        results, stuck = campaign.run(args.stages, on_stage)
+        results, stuck = campaign.run(args.stages, on_stage, keep_at)
         return skill, strategy, seed, len(results), stuck
     finally:
         shutil.rmtree(data, ignore_errors=True)
@@ -73,6 +82,10 @@ def main():
     ap.add_argument("--out", default=os.path.join(ROOT, "build", "balance"))
     ap.add_argument("--plot", default=None, help="PNG to draw (default OUT/balance.png)")
     ap.add_argument("--from-results", default=None)
+    ap.add_argument("--keep-save", default=None, metavar="STAGE:FOLDER",
+                    help="the first seed's run copies its save, as it reaches STAGE, to FOLDER/SKILL-STRATEGY")
+    ap.add_argument("--from-save", default=None, metavar="FOLDER",
+                    help="every run starts from a copy of this save (one --keep-save made) instead of stage 1")
     args = ap.parse_args()
     os.makedirs(args.out, exist_ok=True)
     plot = args.plot or os.path.join(args.out, "balance.png")
