@@ -69,6 +69,10 @@ class Sequence:
 # - Rewards grow steeply with the kinds of later stages, because upgrade
 #   prices grow by a share of themselves while the enemy strength grows by a
 #   fixed step a stage: the late stages must pay for ever dearer upgrades.
+#   The kinds of stages 36 on pay most: past stage 60 the game replays
+#   stages 41-60 with the enemies still growing stronger, and those same
+#   balls must then buy the resistance that keeps up with them (measured to
+#   stage 100).
 
 BALL_COLUMNS = ("id", "tex", "ai", "scale", "speed", "mass", "linearDrag", "angularDrag",
                 "friction", "bounciness", "reward")
@@ -78,29 +82,29 @@ BALLS = [
     ("FriendXS",   "ballpanda",    1, 0.25, (0.8, 1.0),  0.2, 1.6, 1.0, 0.4, 0.25, 4),
     ("FriendS",    "ballpanda",    1, 0.35, (0.8, 1.1),  0.3, 1.5, 1.0, 0.4, 0.25, 7),
     ("FriendM",    "ballpanda",    1, 0.5,  (0.9, 1.2),  0.55, 1.4, 1.0, 0.4, 0.25, 25),
-    ("FriendL",    "ballpanda",    1, 0.7,  (1.0, 1.3),  0.9, 1.3, 1.0, 0.4, 0.2, 100),
+    ("FriendL",    "ballpanda",    1, 0.7,  (1.0, 1.3),  0.9, 1.3, 1.0, 0.4, 0.2, 200),
     ("CenterS",    "ballelephant", 2, 0.4,  (0.8, 1.0),  0.4, 1.8, 1.2, 0.5, 0.1, 6),
     ("CenterM",    "ballelephant", 2, 0.6,  (0.9, 1.1),  0.8, 1.8, 1.2, 0.5, 0.1, 40),
-    ("CenterL",    "ballelephant", 2, 0.85, (1.0, 1.2),  1.4, 2.0, 1.5, 0.5, 0.05, 300),
+    ("CenterL",    "ballelephant", 2, 0.85, (1.0, 1.2),  1.4, 2.0, 1.5, 0.5, 0.05, 1500),
     ("CarefulS",   "balllion",     3, 0.35, (0.6, 0.8),  0.35, 1.5, 1.0, 0.45, 0.2, 14),
     ("CarefulM",   "balllion",     3, 0.55, (0.7, 0.9),  0.7, 1.4, 1.0, 0.45, 0.2, 65),
     ("MoodyM",     "ballbee",      4, 0.45, (1.0, 1.4),  0.45, 1.3, 0.8, 0.35, 0.35, 30),
-    ("MoodyL",     "ballbee",      4, 0.7,  (1.1, 1.5),  0.85, 1.2, 0.8, 0.35, 0.35, 125),
+    ("MoodyL",     "ballbee",      4, 0.7,  (1.1, 1.5),  0.85, 1.2, 0.8, 0.35, 0.35, 250),
     ("ShyS",       "ballhedgehog", 5, 0.3,  (0.6, 0.8),  0.3, 1.4, 1.0, 0.4, 0.3, 15),
     ("ShyM",       "ballhedgehog", 5, 0.5,  (0.7, 0.9),  0.6, 1.3, 1.0, 0.4, 0.3, 60),
     ("ChargerM",   "balllion",     6, 0.5,  (0.9, 1.1),  0.35, 1.1, 1.0, 0.4, 0.2, 65),
-    ("ChargerL",   "balllion",     6, 0.75, (1.0, 1.2),  0.4, 1.2, 1.0, 0.4, 0.2, 200),
-    ("JumperM",    "ballelephant", 7, 0.55, (0.9, 1.1),  0.7, 1.6, 1.0, 0.5, 0.15, 160),
-    ("JumperL",    "ballelephant", 7, 0.8,  (1.0, 1.2),  1.1, 1.6, 1.0, 0.5, 0.15, 290),
-    ("BossElephant", "ballelephant", 7, 1.0, (1.0, 1.2), 1.3, 1.8, 1.2, 0.5, 0.1, 600),
+    ("ChargerL",   "balllion",     6, 0.75, (1.0, 1.2),  0.4, 1.2, 1.0, 0.4, 0.2, 600),
+    ("JumperM",    "ballelephant", 7, 0.55, (0.9, 1.1),  0.7, 1.6, 1.0, 0.5, 0.15, 480),
+    ("JumperL",    "ballelephant", 7, 0.8,  (1.0, 1.2),  1.1, 1.6, 1.0, 0.5, 0.15, 1450),
+    ("BossElephant", "ballelephant", 7, 1.0, (1.0, 1.2), 1.3, 1.8, 1.2, 0.5, 0.1, 3000),
     # Splitting balls break into two pieces three times over (up to eight
     # pieces of the same type), each piece paying the reward: keep it small.
     ("SplitterM",  "ballbee",      1, 0.8,  (0.8, 1.0),  0.3, 1.4, 0.8, 0.35, 0.4, 6),
-    ("SplitterL",  "ballbee",      3, 1.0,  (0.8, 1.0),  0.4, 1.3, 0.8, 0.35, 0.4, 22),
+    ("SplitterL",  "ballbee",      3, 1.0,  (0.8, 1.0),  0.4, 1.3, 0.8, 0.35, 0.4, 66),
     # Rivals wear player-ball looks ("Player/BallPlayer" + tex).
     ("RivalMetal", "Metal01",      3, 0.45, (0.8, 1.0),  0.5, 2.0, 1.0, 0.4, 0.25, 60),
-    ("RivalFire",  "Fire01",       6, 0.45, (1.1, 1.3),  0.35, 1.3, 1.0, 0.4, 0.25, 220),
-    ("RivalGold",  "Gold01",       5, 0.45, (0.8, 1.0),  0.5, 2.0, 1.0, 0.4, 0.25, 310),
+    ("RivalFire",  "Fire01",       6, 0.45, (1.1, 1.3),  0.35, 1.3, 1.0, 0.4, 0.25, 660),
+    ("RivalGold",  "Gold01",       5, 0.45, (0.8, 1.0),  0.5, 2.0, 1.0, 0.4, 0.25, 1550),
 ]
 
 PLAYER_LOOK_BALLS = {"RivalMetal", "RivalFire", "RivalGold"}
@@ -321,23 +325,64 @@ def draw_wave(n, count, seq, earlier=()):
     return ids
 
 
+def wave_fits(n, ids):
+    """Whether one wave keeps the caps of a wave: kinds per wave, one rough
+    ball, one of each ONE_OF group, one of a kind still being learned."""
+    for ball_id in set(ids):
+        cap = WAVE_CAP.get(ball_id, len(ids))
+        if normal_stages_since(n, first_stage(ball_id)) <= 2:
+            cap = 1
+        if ids.count(ball_id) > cap:
+            return False
+    if sum(b in ROUGH for b in ids) > 1:
+        return False
+    return all(sum(b in group for b in ids) <= 1 for group in ONE_OF)
+
+
+def calm_opening(n, kinds):
+    """A stage opens without a rough ball: one drawn into the first wave
+    trades places with a plain ball of a later wave that has none (the
+    latest such wave), or, with no room for it, makes way for a plain ball."""
+    newest = newest_for(n)
+    for i, ball_id in enumerate(kinds[0]):
+        if ball_id not in ROUGH:
+            continue
+        placed = False
+        for w in range(len(kinds) - 1, 0, -1):
+            for j, other in enumerate(kinds[w]):
+                if other in ROUGH or (other == newest and w == len(kinds) - 1):
+                    continue
+                first, later = list(kinds[0]), list(kinds[w])
+                first[i], later[j] = other, ball_id
+                if wave_fits(n, first) and wave_fits(n, later):
+                    kinds[0], kinds[w] = first, later
+                    placed = True
+                    break
+            if placed:
+                break
+        if not placed:
+            kinds[0][i] = "FriendL" if n >= first_stage("FriendL") + 3 else "FriendM"
+
+
 def normal_stage(n, seq):
-    waves = []
     sizes = wave_sizes(n)
     count_waves = len(sizes)
     newest = newest_for(n)
+    kinds = []
     for w, count in enumerate(sizes):
         if w == count_waves - 1 and n in BOSSES:
             count -= 1  # the big ball takes a place in the last wave
         if n == 1:
             ids = ["CenterS", "FriendXS"] if w == 0 else ["FriendXS", "FriendXS"]
         else:
-            ids = draw_wave(n, count, seq, [e["id"] for wave in waves for e in wave["enemies"]])
+            ids = draw_wave(n, count, seq, [b for wave in kinds for b in wave])
         if w == count_waves - 1 and newest and n > 1:
             ids[-1] = newest  # a new kind comes alone, last, among known ones
-        if w == 0:
-            # A stage opens with a ball the player can take on at once.
-            ids.sort(key=lambda b: b in ROUGH)
+        kinds.append(ids)
+    # A stage opens with balls the player can take on at once.
+    calm_opening(n, kinds)
+    waves = []
+    for w, ids in enumerate(kinds):
         enemies = []
         if w == 0 and n % 3 == 0:
             # An opening ring: evenly spread around the arena, the first at 0 degrees.
