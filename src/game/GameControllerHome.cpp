@@ -145,11 +145,15 @@ void GameController::ShowPowerUpTutorial() {
 // holds the in-play marker (twice now), so that time spent playing never counts
 // as time away. The focus handler writes it on a return to the game; the run's
 // start has no such return (its first gain of focus is not handled), so the
-// start and every later check write it here when it is not there yet.
+// start and every later check write it here when it is not there yet. A check
+// also renews a marker older than a minute: should the run end without a
+// pause or quit, the next run counts the time away from the last renewal.
 void GameController::KeepInPlayMarker() {
   if (!flagAppResumed || welcomeReward.IsRewardTime()) return;
   const int64_t now = platform::WallClock::NowUnixSeconds();
-  if (welcomeReward.GetLastPlayTime() <= now) welcomeReward.SetLastPlayTime(2 * now);
+  const int64_t stored = welcomeReward.GetLastPlayTime();
+  if (stored <= now || stored / 2 + WelcomeReward::WRInPlayMarkerRefresh <= now)
+    welcomeReward.SetLastPlayTime(2 * now);
 }
 
 void GameController::CheckIngameNotifications() {

@@ -20,7 +20,17 @@ int64_t FloorDiv(int64_t a, int64_t b) { return platform::WallClock::FloorDiv(a,
 }  // namespace
 
 void WelcomeReward::Initialize() {
-  lastPlayTime = RorOdoz::Settings::LoadLong(kKey, Now());
+  const int64_t now = Now();
+  lastPlayTime = RorOdoz::Settings::LoadLong(kKey, now);
+  if (IsInPlayMarker(lastPlayTime, now)) {
+    // The last run ended in play: no pause or quit stored when it left. It
+    // was last known in front when the marker was written. The marker stays
+    // stored until the reward is taken or the marker is renewed, so a crash
+    // before then finds it again and nothing is paid twice.
+    lastPlayTime /= 2;
+    platform::Log::Warning("-[Torvelle]: Welcome Reward: the last run ended in play; time away counts from" +
+                           RorOdoz::TextFormat::DateTimeText(lastPlayTime, 0));
+  }
   platform::Log::Info("-[Torvelle]: Welcome Reward: Last Play Time" +
                       RorOdoz::TextFormat::DateTimeText(lastPlayTime, 0));
 }

@@ -4,6 +4,11 @@
 // The last play time lives in "SettingsLastPlayTime" (Unix seconds); while the
 // game is in front it holds twice the current time (the in-play marker), so no
 // reward becomes due during play. A clock set backwards gives nothing.
+//
+// A run that ends without a pause or quit (a crash, a kill, a power loss)
+// leaves the marker stored. The next run then counts the time away from the
+// moment the marker was written (half its value), which the game keeps fresh
+// while it is in front (WRInPlayMarkerRefresh).
 #include <cstdint>
 #include <functional>
 #include <nlohmann/json_fwd.hpp>
@@ -17,8 +22,17 @@ class WelcomeReward {
   static constexpr int WRRewardPerMinute = 1;
   static constexpr int WRRewardMinReward = 50;
   static constexpr int WRRewardMaxReward = 1000;
+  // The in-play marker is written anew when it is older than this (seconds).
+  static constexpr int64_t WRInPlayMarkerRefresh = 60;
 
-  // Reads (on a first run: stores) the last play time and logs it.
+  // A stored last play time beyond one and a half times now can only be an
+  // in-play marker: a real last play time lies in the past, and a clock set
+  // back leaves it only somewhat ahead of now.
+  static bool IsInPlayMarker(int64_t storedTime, int64_t now) { return storedTime > now + now / 2; }
+
+  // Reads (on a first run: stores) the last play time and logs it. An
+  // in-play marker left by a run that ended in play stands for the moment it
+  // was written (in memory; what is stored changes with the next write).
   void Initialize();
   void SetLastPlayTime();  // now
   void SetLastPlayTime(int64_t newTime);

@@ -19,6 +19,11 @@ using Torvelle::UIControllerBase;
 
 class WelcomeRewardFlow : public GameTest::Fixture {
  protected:
+  void TearDown() override {
+    GameTest::Fixture::TearDown();
+    platform::WallClock::UseSystem();
+    platform::WallClock::UseSystemTimeZone();
+  }
   // Takes today's login bonus (it comes first) and returns to the home screen
   // as after `secondsAway` in the background.
   void ComeBackAfter(int64_t secondsAway) {
@@ -61,6 +66,49 @@ TEST_F(WelcomeRewardFlow, ThreeHoursAwayShowTheAmountAndCollectPaysIt) {
 TEST_F(WelcomeRewardFlow, TenMinutesAwayGiveNothing) {
   ComeBackAfter(10 * 60);
   EXPECT_FALSE(UIControllerBase::IsShowing(game->uiController->UIWelcomeRewardScreen));
+}
+
+// A run that ends in play (a crash: no pause, no quit) leaves the in-play
+// marker stored. The time away after it still pays, counted from the last
+// check in play, and only once: not again after a crash right after taking it.
+TEST_F(WelcomeRewardFlow, TimeAwayAfterACrashInPlayPaysOnce) {
+  constexpr int64_t kNoon = 1709640000;  // 2024-03-05 12:00 UTC
+  platform::WallClock::SetUtcOffset(0);
+  platform::WallClock::Set(kNoon * 1000);
+  Restart(/*emptyFolder=*/true);
+  platform::Handlers::Invoke("GameController.AcceptLoginBonus", "");  // today's bonus comes first
+  Frame();
+  auto advance = [](int64_t seconds) { platform::WallClock::Advance(seconds * 1000); };
+  auto showing = [this] { return UIControllerBase::IsShowing(game->uiController->UIWelcomeRewardScreen); };
+  advance(20 * 60);
+  game->CheckIngameNotifications();  // as after every stage, back on the home screen
+  advance(5 * 60);
+  Restart();  // the crash, then a start right away: the 25 minutes were play
+  EXPECT_FALSE(showing());
+  EXPECT_FALSE(game->welcomeReward.IsRewardTime());
+  advance(5 * 60);
+  Restart();  // 5 minutes more in play, a crash and a start right away
+  advance(3 * 3600);
+  Restart();  // a crash, then 3 hours away
+  ASSERT_TRUE(showing());
+  const int reward = game->welcomeReward.GetReward(game->updatesController->GetUpdateCoinsPercent());
+  EXPECT_EQ(reward, 50 + (3 * 3600 - 900) / 60);
+
+  Restart();  // a crash with the window open: the reward is still there
+  ASSERT_TRUE(showing());
+  EXPECT_EQ(game->welcomeReward.GetReward(game->updatesController->GetUpdateCoinsPercent()), reward);
+  const int before = game->currentCoins + game->remainSumCoins;
+  Seconds(0.4f);  // the window pops in
+  Tap("UIWelcomeRewardScreen/UIComeBackReward/Root/ButtonCollect");
+  EXPECT_EQ(game->currentCoins + game->remainSumCoins, before + reward);
+
+  Restart();  // a crash right after taking it
+  EXPECT_FALSE(showing());
+  EXPECT_FALSE(game->welcomeReward.IsRewardTime());
+  EXPECT_EQ(game->currentCoins, before + reward);
+  advance(10 * 60);
+  Restart();
+  EXPECT_FALSE(showing());
 }
 
 }  // namespace

@@ -101,6 +101,37 @@ TEST_F(Welcome, AClockSetBackwardsGivesNothing) {
   }
 }
 
+// A run that ended in play (a crash, a kill) left the in-play marker: the time
+// away counts from the moment the marker was written, half its value. A real
+// time ahead of now (a clock set back) is no marker and gives nothing.
+TEST_F(Welcome, AMarkerLeftByARunThatEndedInPlayCountsFromItsMoment) {
+  struct Case {
+    const char* what;
+    int64_t stored;
+    bool marker;
+    int reward;
+  };
+  const Case cases[] = {
+      {"a marker of 3 hours ago", 2 * (kNow - 3 * 3600), true, 215},
+      {"a marker of 20 hours ago", 2 * (kNow - 20 * 3600), true, 1000},
+      {"a marker of 10 minutes ago", 2 * (kNow - 600), true, 0},
+      {"a marker written after now (the clock set back since)", 2 * (kNow + 3600), true, 0},
+      {"a real time an hour ahead (the clock set back)", kNow + 3600, false, 0},
+      {"a real time a year ahead", kNow + 365 * 86400, false, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Settings::Save("SettingsLastPlayTime", c.stored);
+    platform::LogCapture log;
+    reward.Initialize();
+    EXPECT_EQ(reward.GetReward(100), c.reward);
+    EXPECT_EQ(reward.IsRewardTime(), c.reward > 0);
+    EXPECT_EQ(log.Contains(LogLevel::Warning, "the last run ended in play"), c.marker);
+    // Nothing is written until the reward is taken or the marker renewed.
+    EXPECT_EQ(Settings::LoadLong("SettingsLastPlayTime", 0), c.stored);
+  }
+}
+
 TEST_F(Welcome, EventHoursAndDebugFlag) {
   const std::vector<std::pair<int64_t, int>> hours = {{900, 0}, {4499, 0}, {4500, 1}, {900 + 7200, 2}};
   for (const auto& [elapsed, h] : hours) {

@@ -15,7 +15,9 @@ at a random moment, often in the middle of an action. The next start must
 find at least what the last state showed, with the action that was under way
 either all there or not there at all, and never paid for without its gain.
 Some runs move the clock on by an hour or a day first, so that the welcome
-reward and the daily bonus come due.
+reward and the daily bonus come due. Some kills are followed by an hour away
+before the next start: that start must offer the welcome-back reward (after
+the daily bonus, when one is due), whatever the kill interrupted.
 
 Prints one line per kill and a summary; exits 1 when anything was lost.
 """
@@ -139,6 +141,10 @@ def play(g, rng, log):
         s = g.state()
         log["shown"], log["action"] = view(s), None
         screen = s["screen"]
+        # After an hour away the first window is the welcome-back reward (the
+        # daily bonus may come before it).
+        if log.get("welcome") == "expected" and screen != "LOGIN_BONUS":
+            log["welcome"] = "offered" if screen == "WELCOME_REWARD" else "missed"
         if screen in autoplay.WINDOWS:
             start({"LOGIN_BONUS": "bonus", "WELCOME_REWARD": "welcome"}.get(screen, "window"))
             if not g.tap(autoplay.WINDOWS[screen]):
@@ -220,6 +226,7 @@ def main():
     shown, action = None, None
     losses = 0
     kinds = {}
+    welcomes = 0  # welcome rewards offered after an hour away following a kill
     started = time.time()
     for k in range(a.kills):
         if k and a.fresh_every and k % a.fresh_every == 0:
@@ -228,8 +235,12 @@ def main():
             shutil.rmtree(a.data, ignore_errors=True)
             os.makedirs(a.data)
             shown, action = None, None
+        # An hour away after the kill: the next start owes a welcome reward.
+        away = shown is not None and rng.random() < 0.3
+        if away:
+            offset += 3600
         g = Game(a.exe, a.data, rng.randrange(1 << 30))
-        log = {"shown": None, "action": None}
+        log = {"shown": None, "action": None, "welcome": "expected" if away else None}
         timer = None
         try:
             g.cmd({"cmd": "clock", "set": int(time.time()) + offset})
@@ -248,6 +259,9 @@ def main():
                 g.cmd({"cmd": "clock", "advance": step})
                 g.cmd({"cmd": "app", "event": "blur"})
                 g.cmd({"cmd": "app", "event": "focus"})
+                # Losing focus stores the time it left: what the hour away
+                # after the kill owed is no longer told apart.
+                log["welcome"] = None
             log["shown"] = view(g.state())
             kill = lambda p=g.p: p.send_signal(signal.SIGKILL)
             # A third of the kills at a random moment, the others a few
@@ -279,6 +293,11 @@ def main():
             if g.p.poll() is None:
                 g.p.send_signal(signal.SIGKILL)
             g.p.wait()
+        if log["welcome"] == "offered":
+            welcomes += 1
+        if log["welcome"] == "missed":
+            losses += 1
+            print(f"kill {k}: LOSS: an hour away after a kill during {action} brought no welcome reward", flush=True)
         shown, action = log["shown"], log["action"]
         kinds[action] = kinds.get(action, 0) + 1
         if shown:
@@ -288,7 +307,8 @@ def main():
     losses += found["losses"]
     print(f"{a.kills} kills in {time.time() - started:.0f} s, killed during: "
           + ", ".join(f"{k} {v}" for k, v in sorted(kinds.items(), key=lambda kv: str(kv[0])))
-          + f"; final stage {found['stage']} coins {found['coins']} skins {len(found['skins'])}; losses {losses}")
+          + f"; final stage {found['stage']} coins {found['coins']} skins {len(found['skins'])}"
+          + f"; welcome rewards after an hour away {welcomes}; losses {losses}")
     return 1 if losses else 0
 
 
