@@ -1,5 +1,7 @@
 // Hit testing, button clicks, scroll drags with inertia, and whether a
 // press belongs to the interface.
+#include <functional>
+
 #include "UiFixture.h"
 #include "platform/Handlers.h"
 #include "platform/ui/ScrollRect.h"
@@ -109,6 +111,44 @@ TEST_F(UiInputTest, ClickCallsTheBoundHandlerOnce) {
   EXPECT_EQ(clicks, 4);  // ...and lifted in the next
   EXPECT_EQ(Input::TouchCount(), 0);
   Input::SetMouseStandsForFinger(true);
+}
+
+// A finger that stays where it went down clicks the button it pressed, even
+// when the button moved away under it (a window popping in), as long as the
+// button still takes presses; a finger that slid away does not.
+TEST_F(UiInputTest, AStillFingerClicksTheButtonItPressedWhereverTheButtonWent) {
+  struct Case {
+    const char* what;
+    float slide;  // how far the finger moves before it lifts (pixels)
+    std::function<void(RectTransform*, Button*)> meanwhile;
+    bool clicks;
+  };
+  const Case cases[] = {
+      {"the button moves away", 0, [](RectTransform* rt, Button*) { rt->anchoredPosition.y += 150; }, true},
+      {"the finger trembles within the drag threshold", 6, [](RectTransform* rt, Button*) { rt->anchoredPosition.y += 150; }, true},
+      {"the finger slides away", 40, [](RectTransform* rt, Button*) { rt->anchoredPosition.y += 150; }, false},
+      {"the button is hidden", 0, [](RectTransform* rt, Button*) { rt->gameObject()->SetActive(false); }, false},
+      {"the button is no longer interactable", 0, [](RectTransform*, Button* b) { b->SetInteractable(false); }, false},
+      {"the button fades out", 0,
+       [](RectTransform* rt, Button*) { rt->gameObject()->AddComponent<CanvasGroup>()->alpha = 0; }, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    int clicks = 0;
+    Canvas* canvas = MakeCanvas();
+    RectTransform* rt = Box("Button", canvas, {0, -200}, {200, 80});  // y 240-320 on the screen
+    Solid(rt);
+    auto* button = rt->gameObject()->AddComponent<Button>();
+    button->AddListener([&] { ++clicks; });
+    Frame();
+    Press(270, 280);
+    c.meanwhile(rt, button);
+    MoveTo(270, 280 + c.slide);
+    Release(270, 280 + c.slide);
+    EXPECT_EQ(clicks, c.clicks ? 1 : 0);
+    Object::DestroyImmediate(canvas->gameObject());
+    Frame();
+  }
 }
 
 TEST_F(UiInputTest, PressOnInterfaceIsReportedForTheWholeDrag) {

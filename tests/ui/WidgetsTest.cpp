@@ -219,6 +219,48 @@ TEST_F(WidgetsTest, WindowsPopInEveryTimeTheyOpen) {
   }
 }
 
+// A tap lands on the button the finger went down on while the finger stays
+// where it went down: a window popping in moves its buttons under a still
+// finger, and a pressed button shrinks under it. A finger that slides away
+// still lets go of the button without a click.
+TEST_F(WidgetsTest, ATapOnAShowingButtonLandsWhileItsWindowPopsIn) {
+  struct Case {
+    int framesIn;    // frames since the window opened when the finger goes down
+    int heldFrames;  // frames the finger stays down
+    float across;    // where on the button: 0 its centre, 0.48 near its top edge (a share of its height)
+    float slide;     // how far the finger moves before it lifts (pixels)
+    bool lands;
+  } cases[] = {
+      {1, 1, 0, 0, true},    {1, 8, 0, 0, true},   {4, 6, 0, 0, true},     {10, 6, 0.3f, 0, true},
+      {30, 6, 0.48f, 0, true}, {2, 6, 0.4f, 5, true}, {30, 2, 0, 150, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.framesIn << " frames in, held " << c.heldFrames << ", at " << c.across
+                                    << ", sliding " << c.slide);
+    ui->ShowMessageWindow("MessageWindowTitleError", "MessageWindowErrorNoVideo");
+    Frames(c.framesIn);
+    GameObject* ok = UIController::FindPath(ui->UIMessageWindowRoot, "ButtonOK");
+    platform::ui::UiRect r;
+    ASSERT_TRUE(ok->GetComponent<platform::ui::RectTransform>()->ScreenRect(r));
+    const float x = r.Center().x, y = r.Center().y + c.across * r.height;
+    platform::Input::MousePress(x, y);
+    Frame();
+    platform::Input::EndFrame();
+    for (int i = 1; i < c.heldFrames; ++i) {
+      Frame();
+      platform::Input::EndFrame();
+    }
+    platform::Input::MouseMove(x, y - c.slide);
+    platform::Input::MouseRelease(x, y - c.slide);
+    Frame();
+    platform::Input::EndFrame();
+    EXPECT_EQ(UIController::IsShowing(ui->UIMessageWindow), !c.lands);
+    EXPECT_FLOAT_EQ(Scale(ok), 1.0f);  // released, back to its full size
+    ui->HideMessageWindow();
+    Frame();
+  }
+}
+
 TEST_F(WidgetsTest, IdenticalLoopingDecorationsStartOutOfStep) {
   std::vector<platform::ui::Animator*> badges;
   for (const char* path : {"TabPower/NotificationShiny", "TabResistence/NotificationShiny", "TabCoin/NotificationShiny"}) {

@@ -184,6 +184,19 @@ Button* ButtonAbove(Graphic* g) {
   return b;
 }
 
+// A button that would take a press now: active, interactable, and under no
+// group that fades it out or lets presses through.
+bool Pressable(Button* b) {
+  if (!b || !b->IsActiveAndEnabled() || !b->interactable || !GroupsInteractable(b->gameObject())) return false;
+  for (GameObject* o = b->gameObject(); o;) {
+    if (auto* g = o->GetComponent<CanvasGroup>(); g && g->Enabled() && (g->alpha <= 0 || !g->blocksRaycasts))
+      return false;
+    Transform* p = o->transform()->Parent();
+    o = p ? p->gameObject() : nullptr;
+  }
+  return true;
+}
+
 ScrollRect* ScrollAbove(Graphic* g) {
   if (!g) return nullptr;
   ScrollRect* s = g->gameObject()->GetComponentInParent<ScrollRect>();
@@ -239,9 +252,13 @@ void UiInput::ProcessFrame() {
       if (ScrollRect* sr = s.scroll.Get()) sr->EndDrag();
     } else if (Button* b = s.button.Get()) {
       b->PointerUp();
-      // A click needs the release over the same button.
+      // A click needs the release over the same button, or a finger that
+      // stayed where it went down on a button still there to press: a window
+      // popping in moves its buttons under a still finger.
       UiHit hit = HitTest(p.x, p.y);
-      if (ButtonAbove(hit.graphic) == b) b->Click();
+      const float mx = p.x - s.startX, my = p.y - s.startY;
+      const bool stayed = std::sqrt(mx * mx + my * my) <= kDragThreshold;
+      if (ButtonAbove(hit.graphic) == b || (stayed && Pressable(b))) b->Click();
     }
     bool onUi = s.onUi;
     s = PressState{};
