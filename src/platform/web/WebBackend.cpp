@@ -69,7 +69,11 @@ int WebBackend::Filter(void* self, SDL_Event* e) {
     // and keep the event out of the queue so it does not act twice.
     backend->sdl_.HandleEvent(*e);
     if (hiddenOrShown) backend->lastTick_ = -1;
-    if (e->type == SDL_APP_TERMINATING) torvelle_web_storage_flush();
+    // A phone may drop a hidden page without another event: what the pause
+    // saved, and the files that are no durable write (the service-calls
+    // log, the notifications), go to the storage now.
+    if (e->type == SDL_APP_TERMINATING || (hiddenOrShown && e->window.event == SDL_WINDOWEVENT_HIDDEN))
+      torvelle_web_storage_flush();
     return 0;
   }
   return 1;

@@ -16,8 +16,9 @@ void torvelle_web_mark(const char* name);
 void torvelle_web_frame_time(double milliseconds);
 // Back, page hide and close, the audio resume on the first touch.
 void torvelle_web_install_page_events();
-// Copies the data folder to the browser's lasting storage (in the
-// background; a copy already running is followed by one more).
+// Copies what changed in the data folder to the browser's lasting storage:
+// one transaction, asked for before this returns (it finishes in the
+// background), so a page closed right after still keeps it.
 void torvelle_web_storage_flush();
 // Why the browser keeps no lasting storage, into `text` (size bytes with the
 // terminating zero); 0 when the storage works.

@@ -89,30 +89,9 @@ mergeInto(LibraryManager.library, {
     window.addEventListener('pageshow', function (e) { if (e.persisted) location.reload(); });
   },
 
+  // The page's start (web_pre.js) keeps the storage.
   torvelle_web_storage_flush: function () {
-    var s = Module.torvelle.storage;
-    if (!s.ok) return;
-    if (s.busy) {
-      s.again = true;
-      return;
-    }
-    s.busy = true;
-    s.writes++;
-    function done(err) {
-      if (err && !s.reported) {
-        s.reported = true;
-        console.error('[Storage] Cannot write the game\'s data to the browser\'s storage: ' + ((err && err.message) || err));
-      }
-      if (s.again) {
-        s.again = false;
-        s.writes++;
-        FS.syncfs(false, done);
-      } else {
-        s.busy = false;
-        if (s.onFlushed) s.onFlushed();
-      }
-    }
-    FS.syncfs(false, done);
+    Module.torvelle.storage.write();
   },
 
   torvelle_web_storage_problem: function (text, size) {

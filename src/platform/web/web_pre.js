@@ -15,7 +15,9 @@
     return new Promise(function (resolve) { t.frameWaiters.push(resolve); });
   };
   t.dataDir = '/torvelle';
-  t.storage = { ok: false, problem: '', busy: false, again: false, writes: 0 };
+  // busy: a write to the browser's storage has not finished yet; writes: how
+  // many were started.
+  t.storage = { ok: false, problem: '', busy: false, writes: 0, pending: 0, stored: null, reported: false };
   Module.arguments = ['--data-dir', t.dataDir].concat(Module.arguments || []);
   var lang = options.get('lang');
   if (lang && /^[a-z]{2}$/.test(lang)) Module.arguments.push('--lang', lang);
@@ -48,8 +50,12 @@
     function loaded(err) {
       if (settled) return;
       settled = true;
-      if (err) t.storage.problem = String((err && err.message) || err);
-      else t.storage.ok = true;
+      if (err) {
+        t.storage.problem = String((err && err.message) || err);
+      } else {
+        t.storage.ok = true;
+        t.storage.stored = folder();
+      }
       removeRunDependency('torvelle-storage');
     }
     // A browser that never answers (storage blocked) must not keep the game from starting.
@@ -61,6 +67,96 @@
       loaded(e);
     }
   });
+
+  // The data folder's entries as the browser's storage keeps them (the
+  // entries of Emscripten's IndexedDB file system): path → { timestamp,
+  // mode, contents (files only) }.
+  function folder() {
+    var entries = {};
+    var todo = [t.dataDir];
+    while (todo.length) {
+      var dir = todo.pop();
+      FS.readdir(dir).forEach(function (name) {
+        if (name === '.' || name === '..') return;
+        var path = dir + '/' + name;
+        var stat = FS.stat(path);
+        if (FS.isDir(stat.mode)) {
+          entries[path] = { timestamp: stat.mtime, mode: stat.mode };
+          todo.push(path);
+        } else if (FS.isFile(stat.mode)) {
+          entries[path] = { timestamp: stat.mtime, mode: stat.mode, contents: FS.readFile(path) };
+        }
+      });
+    }
+    return entries;
+  }
+
+  function same(a, b) {
+    if (!a || !b || a.mode !== b.mode || !a.contents !== !b.contents) return false;
+    if (!a.contents) return true;
+    if (a.contents.length !== b.contents.length) return false;
+    for (var i = 0; i < a.contents.length; i++) if (a.contents[i] !== b.contents[i]) return false;
+    return true;
+  }
+
+  function failed(err) {
+    var s = t.storage;
+    // What the storage holds is not known any more: the next write puts the whole folder.
+    s.stored = null;
+    if (!s.reported) {
+      s.reported = true;
+      console.error('[Storage] Cannot write the game\'s data to the browser\'s storage: ' + ((err && err.message) || err));
+    }
+  }
+
+  // Copies what changed in the data folder since the last copy to the
+  // browser's storage, in one transaction whose writes are all asked for
+  // before this returns: a page that goes away right after (a tab closed
+  // after a purchase, a hidden page the phone drops) has handed them over
+  // already. (Emscripten's own copy first reads what the storage holds, in
+  // later turns of the page, which a closing page never gets.) Files are
+  // told apart by their bytes: two writes of a file within a millisecond
+  // keep its timestamp. Transactions on the storage run in the order they
+  // are made, so a later copy never loses to an earlier one.
+  t.storage.write = function () {
+    var s = t.storage;
+    if (!s.ok) return;
+    var db = IDBFS.dbs[t.dataDir];
+    if (!db) return failed('the storage was not opened');
+    try {
+      var now = folder();
+      var put = [], remove = [];
+      Object.keys(now).forEach(function (path) {
+        if (!s.stored || !same(s.stored[path], now[path])) put.push(path);
+      });
+      if (s.stored) Object.keys(s.stored).forEach(function (path) { if (!now[path]) remove.push(path); });
+      if (!put.length && !remove.length && s.stored) return;
+      var transaction = db.transaction([IDBFS.DB_STORE_NAME], 'readwrite');
+      var store = transaction.objectStore(IDBFS.DB_STORE_NAME);
+      if (!s.stored) store.clear();
+      put.forEach(function (path) { store.put(now[path], path); });
+      remove.forEach(function (path) { store.delete(path); });
+      s.stored = now;
+      s.writes++;
+      s.pending++;
+      s.busy = true;
+      var settled = false;
+      function done(err) {
+        if (settled) return;
+        settled = true;
+        if (err) failed(err);
+        s.pending--;
+        s.busy = s.pending > 0;
+        if (!s.busy && s.onFlushed) s.onFlushed();
+      }
+      transaction.oncomplete = function () { done(null); };
+      transaction.onabort = function () { done(transaction.error || 'the write was cancelled'); };
+      // Committed now rather than when the page's turn ends (where the browser can).
+      if (transaction.commit) transaction.commit();
+    } catch (e) {
+      failed(e);
+    }
+  };
 
   Module.postRun = [].concat(Module.postRun || []);
   Module.postRun.push(function () {
