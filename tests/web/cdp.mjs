@@ -102,7 +102,7 @@ export class Browser {
   async newPage() {
     const { targetId } = await this.send('Target.createTarget', { url: 'about:blank' });
     const { sessionId } = await this.send('Target.attachToTarget', { targetId, flatten: true });
-    return new Page(this, sessionId);
+    return new Page(this, sessionId, targetId);
   }
 
   async close() {
@@ -118,9 +118,10 @@ export class Browser {
 }
 
 export class Page {
-  constructor(browser, sessionId) {
+  constructor(browser, sessionId, targetId) {
     this.browser = browser;
     this.sessionId = sessionId;
+    this.targetId = targetId;
     this.console = [];
     browser.on('Runtime.consoleAPICalled', (p) => {
       this.console.push(p.args.map((a) => (a.value !== undefined ? String(a.value) : a.description || '')).join(' '));
@@ -193,6 +194,24 @@ export class Page {
   touch(type, x, y) {
     const touchPoints = type === 'touchEnd' ? [] : [{ x, y, id: 1, radiusX: 4, radiusY: 4, force: 1 }];
     return this.send('Input.dispatchTouchEvent', { type, touchPoints });
+  }
+
+  // A key pressed and let go (key and code as the page's key events name
+  // them, keyCode as the older keyCode field gives it).
+  async key(key, code, keyCode) {
+    for (const type of ['keyDown', 'keyUp']) {
+      await this.send('Input.dispatchKeyEvent', { type, key, code, windowsVirtualKeyCode: keyCode, nativeVirtualKeyCode: keyCode });
+    }
+  }
+
+  // Closes the tab as the player does (the page's close events run), and
+  // waits until the browser has let it go.
+  async close() {
+    const gone = new Promise((resolve) => {
+      this.browser.on('Target.targetDestroyed', (p) => { if (p.targetId === this.targetId) resolve(); });
+    });
+    await this.browser.send('Target.closeTarget', { targetId: this.targetId });
+    await gone;
   }
 
   async screenshot() {

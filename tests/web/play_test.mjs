@@ -66,9 +66,14 @@ class Game {
     const a = await this.command({ cmd: 'wait', frames: n });
     if (a.error) throw new Error('wait: ' + a.error);
   }
-  // A finger's tap on an interface object: down, a frame, up.
-  async tap(objectPath) {
-    const where = await this.command({ cmd: 'where', path: objectPath });
+  // A finger's tap on an interface object (once it shows, within 2 s of the
+  // game's time: buttons come in after their screen): down, a frame, up.
+  async tap(objectPath, { wait = true } = {}) {
+    let where = await this.command({ cmd: 'where', path: objectPath });
+    for (let i = 0; wait && i < 20 && where.error; i++) {
+      await this.frames(6);
+      where = await this.command({ cmd: 'where', path: objectPath });
+    }
     if (where.error) return false;
     const [x, y] = await this.toPage(where.x, where.y);
     await this.page.touch('touchStart', x, y);
@@ -148,6 +153,32 @@ async function toHome(game) {
   return game.state();
 }
 
+// The player takes the day's bonus and closes the tab at once, before the
+// storage has caught up: closing the page quits the game, and what the bonus
+// gave (its ball) and what the game saves when it quits (the day's play
+// figures, saved at a pause or the quit only) are in the browser's storage
+// when the game opens again in a new tab. The new tab goes on with the test.
+async function closeRightAfterTheBonus(browser, page, game, address) {
+  const offered = await game.state();
+  check(offered.screen === 'LOGIN_BONUS' && !('FacebookAnalyticsFirstDataSent' in offered.settings),
+    `a new player is offered the day's bonus and has no play figures saved yet (${offered.screen})`);
+  await game.tap(WINDOWS.LOGIN_BONUS);
+  const taken = await game.state();
+  await page.close();
+  check(page.console.some((l) => l.includes('APP QUIT')), 'closing the tab quits the game');
+  const again = await browser.newPage();
+  await again.init(PHONE);
+  const reopened = await loadGame(again, address);
+  await again.evaluate('Module.pauseMainLoop()');
+  const back = await reopened.state();
+  check(back.screen !== 'LOGIN_BONUS' && back.skin === taken.skin &&
+    JSON.stringify(back.ownedSkins) === JSON.stringify(taken.ownedSkins),
+    `after closing the tab at once the day's bonus was kept (${back.screen}, ball ${back.skin}, ${back.ownedSkins.length} owned)`);
+  check('FacebookAnalyticsFirstDataSent' in back.settings,
+    'after closing the tab at once what the game saved as it quit was kept (the day\'s play figures)');
+  return { page: again, game: reopened };
+}
+
 async function loadGame(page, url) {
   await page.goto(url);
   await page.waitUntil('typeof torvelleAutomation === "function"', { timeoutMs: 60000, what: 'the game to start' });
@@ -202,6 +233,7 @@ async function main() {
     await page.evaluate('Module.pauseMainLoop()');
     const first = await game.state();
     check(first.stage === 1, `a new player starts on stage 1 (stage ${first.stage})`);
+    ({ page, game } = await closeRightAfterTheBonus(browser, page, game, address));
     game.box = null;
     await game.toPage(0, 0);
     check(game.box.cw === PHONE.width * PHONE.scale && game.box.ch === PHONE.height * PHONE.scale,
@@ -236,7 +268,7 @@ async function main() {
       if (s.screen === 'COMPLETE') cleared = s;
       else if (s.screen === 'DEAD') {
         await game.frames(110);
-        if (!(await game.tap('UIDeadScreen/UIRetry/UIButtonRetryStage'))) await game.tap('UIDeadScreen/UICountDown/UIButtonNoThanks');
+        if (!(await game.tap('UIDeadScreen/UIRetry/UIButtonRetryStage', { wait: false }))) await game.tap('UIDeadScreen/UICountDown/UIButtonNoThanks');
         await game.frames(120);
       } else break;
     }
@@ -284,6 +316,33 @@ async function main() {
     check(hiddenFrame === shownFrame && backFrame === shownFrame + 20 &&
       page.console.some((l) => l.includes('Application paused')) && page.console.some((l) => l.includes('Application resumed')),
       `a hidden page pauses the game and a shown one resumes it (frames ${shownFrame}, ${hiddenFrame}, ${backFrame})`);
+
+    // The back key (a phone's back gesture or button, or Escape) closes the
+    // skin screen; the browser's back stays in the game: the page keeps a
+    // history entry of its own and puts it back each time.
+    await toHome(game);
+    const openSkins = async () => {
+      await game.tap('UIHomeScreen/UISkinAndOption/ButtonSkin');
+      return (await game.waitForScreen(['BALL_SKIN'], 3)).screen;
+    };
+    let opened = await openSkins();
+    await page.key('Escape', 'Escape', 27);
+    let closed = (await game.waitForScreen(['HOME'], 3)).screen;
+    check(opened === 'BALL_SKIN' && closed === 'HOME', `Escape closes the skin screen (${opened}, then ${closed})`);
+    opened = await openSkins();
+    const history = await page.send('Page.getNavigationHistory');
+    await page.evaluate('window.__popped = false; window.__sameDocument = true; ' +
+      'addEventListener("popstate", () => { window.__popped = true; }, { once: true })');
+    await page.send('Page.navigateToHistoryEntry', { entryId: history.entries[history.currentIndex - 1].id });
+    await page.waitUntil('window.__popped', { timeoutMs: 10000, what: 'the browser\'s back' });
+    closed = (await game.waitForScreen(['HOME'], 3)).screen;
+    const historyAfter = await page.send('Page.getNavigationHistory');
+    check(opened === 'BALL_SKIN' && closed === 'HOME' && (await page.evaluate('window.__sameDocument === true')) &&
+      historyAfter.currentIndex === history.currentIndex && historyAfter.entries.length === history.entries.length,
+      `the browser's back closes the skin screen and stays in the game (${opened}, then ${closed}; ` +
+      `history at ${historyAfter.currentIndex + 1} of ${historyAfter.entries.length}, was ${history.currentIndex + 1} of ${history.entries.length})`);
+    check(!page.console.some((l) => l.includes('resolving through a plain target')),
+      'the scene goes straight into the page\'s canvas (no copy through a plain target)');
 
     const problems = page.console.filter((l) => /exception|\[Storage\]|^E /.test(l));
     check(problems.length === 0, `no errors in the page's console${problems.length ? ': ' + problems.slice(0, 5).join(' | ') : ''}`);
