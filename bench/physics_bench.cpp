@@ -386,7 +386,7 @@ int main(int argc, char** argv) {
     const auto game = reporter.microseconds.find(std::string("BM_GameStep/") + n);
     const auto bare = reporter.microseconds.find(std::string("BM_BareStep/") + n);
     if (game == reporter.microseconds.end() || bare == reporter.microseconds.end() || bare->second <= 0) continue;
-    std::printf("physics step, %s bodies: game %.1f us, bare Box2D %.1f us, ratio game/bare %.2f (aim <= 1.50)\n", n,
+    std::printf("physics step, %s bodies: game %.1f us, bare Box2D %.1f us, ratio game/bare %.2f (aim <= 1.20)\n", n,
                 game->second, bare->second, game->second / bare->second);
   }
   benchmark::Shutdown();

@@ -71,7 +71,11 @@ def measure(folder, runs, soak, msaa_env):
     if pb:
         ratios = []
         for _ in range(runs):
-            out = subprocess.run([pb], capture_output=True, text=True, env=env()).stdout
+            # Game and bare runs interleaved, the median of each: the ratio
+            # then holds up on a busy machine.
+            out = subprocess.run([pb, "--benchmark_filter=/31$", "--benchmark_repetitions=5",
+                                  "--benchmark_enable_random_interleaving=true"], capture_output=True, text=True,
+                                 env=env()).stdout
             m = re.search(r"31 bodies: game ([\d.]+) us, bare Box2D ([\d.]+) us", out)
             if m:
                 ratios.append(float(m.group(1)) / float(m.group(2)))

@@ -98,6 +98,11 @@ class GameObject final : public Object {
   explicit GameObject(std::string name);
 
   Component* Attach(std::unique_ptr<Component> component);
+  // The object's place under parent (nullptr: a root), for it and its transform.
+  void SetParentObject(GameObject* parent) {
+    parent_ = parent;
+    transform_.parent_ = parent ? &parent->transform_ : nullptr;
+  }
   template <class T>
   void CollectInChildren(std::vector<T*>& out, bool includeInactive) const;
 

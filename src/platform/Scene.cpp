@@ -126,12 +126,12 @@ std::unique_ptr<GameObject> Scene::TakeOut(GameObject* go) {
   if (it == list.end()) return nullptr;
   std::unique_ptr<GameObject> owned = std::move(*it);
   list.erase(it);
-  go->parent_ = nullptr;
+  go->SetParentObject(nullptr);
   return owned;
 }
 
 void Scene::Insert(std::unique_ptr<GameObject> go, GameObject* parent, int index) {
-  go->parent_ = parent;
+  go->SetParentObject(parent);
   auto& list = parent ? parent->children_ : roots_;
   if (index < 0 || static_cast<size_t>(index) >= list.size()) {
     list.push_back(std::move(go));
@@ -164,6 +164,15 @@ void Scene::Register(Component* c) {
   c->registered_ = true;
   c->sceneIndex_ = components_.size();
   components_.push_back(c);
+  ++componentsVersion_;
+}
+
+void Scene::BuildStepList(StepList& steps, uint8_t emptyMark) {
+  steps.list.clear();
+  for (Component* c : components_) {
+    if (c && !(c->emptySteps_ & emptyMark)) steps.list.push_back(c);
+  }
+  steps.builtAt = componentsVersion_;
 }
 
 void Scene::Unregister(Component* c) {
@@ -172,6 +181,7 @@ void Scene::Unregister(Component* c) {
   if (c->sceneIndex_ < components_.size() && components_[c->sceneIndex_] == c) {
     components_[c->sceneIndex_] = nullptr;
     componentsDirty_ = true;
+    ++componentsVersion_;
   }
   if (c->startQueued_) {
     std::replace(pendingStart_.begin(), pendingStart_.end(), c, static_cast<Component*>(nullptr));
@@ -372,6 +382,7 @@ void Scene::ReleaseDead() {
     std::erase(components_, nullptr);
     for (size_t i = 0; i < components_.size(); ++i) components_[i]->sceneIndex_ = i;
     componentsDirty_ = false;
+    ++componentsVersion_;
   }
   // One at a time from the back, so a destructor that touches the lists is
   // harmless and the lists keep their capacity.

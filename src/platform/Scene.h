@@ -123,6 +123,17 @@ class Scene {
   std::vector<std::unique_ptr<GameObject>> roots_;
   std::vector<Component*> components_;  // creation order; null = removed
   bool componentsDirty_ = false;
+  // Changes whenever components_ does.
+  uint64_t componentsVersion_ = 0;
+  // For each frame step, the components of components_ not known to have
+  // the empty base version of it, in the same order, as of builtAt.
+  struct StepList {
+    std::vector<Component*> list;
+    uint64_t builtAt = ~uint64_t{0};
+    bool walking = false;
+  };
+  StepList stepLists_[3];
+  void BuildStepList(StepList& steps, uint8_t emptyMark);
   std::vector<Component*> pendingStart_;
   std::vector<Handle<Object>> destroyQueue_;
   std::vector<std::unique_ptr<GameObject>> deadObjects_;
@@ -156,12 +167,31 @@ T* Scene::FindObjectOfType(bool includeInactive) const {
 template <class Fn>
 void Scene::ForEachRunning(const char* step, uint8_t emptyMark, Fn&& fn) {
   CallbackScope scope(*this);
-  const size_t n = components_.size();
-  for (size_t i = 0; i < n; ++i) {
-    Component* c = components_[i];
-    if (!c || !c->started_ || !c->enableDelivered_ || (c->emptySteps_ & emptyMark)) continue;
-    Call(c, step, [&] { fn(c); });
+  StepList& steps = stepLists_[emptyMark >> 1 & 3];
+  if (steps.walking) {
+    // A pass of the same step inside one (not done by the engine): the
+    // whole list, as it is now.
+    for (size_t i = 0, n = components_.size(); i < n; ++i) {
+      Component* c = components_[i];
+      if (!c || !c->started_ || !c->enableDelivered_ || (c->emptySteps_ & emptyMark)) continue;
+      Call(c, step, [&] { fn(c); });
+    }
+    return;
   }
+  if (steps.builtAt != componentsVersion_) BuildStepList(steps, emptyMark);
+  // Those registered after this point have slots at or past n and wait for
+  // the next pass; removed ones are no longer registered.
+  const size_t n = components_.size();
+  steps.walking = true;
+  for (Component* c : steps.list) {
+    if (!c->registered_ || c->sceneIndex_ >= n || !c->started_ || !c->enableDelivered_ || (c->emptySteps_ & emptyMark)) {
+      continue;
+    }
+    Call(c, step, [&] { fn(c); });
+    // Found to be the empty base version: left out from the next pass on.
+    if (c->emptySteps_ & emptyMark) steps.builtAt = ~componentsVersion_;
+  }
+  steps.walking = false;
 }
 
 template <class Fn>

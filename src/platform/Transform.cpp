@@ -8,8 +8,6 @@
 
 namespace platform {
 
-Transform* Transform::Parent() const { return owner_->parent_ ? &owner_->parent_->transform_ : nullptr; }
-
 Matrix4x4 Transform::LocalToWorldMatrix() const {
   Matrix4x4 local = Matrix4x4::TRS(localPosition_, localRotation_, localScale_);
   const Transform* p = Parent();

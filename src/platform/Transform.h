@@ -51,7 +51,7 @@ class Transform {
   void Translate(Vector3 delta) { localPosition_ += delta; }
 
   // --- tree
-  Transform* Parent() const;
+  Transform* Parent() const { return parent_; }
   // Moves the object under parent (nullptr = scene root). With
   // worldPositionStays the world position, rotation and scale are kept;
   // otherwise the local values are. A parent inside the object's own
@@ -77,6 +77,7 @@ class Transform {
   friend class TreeBuilder;
   explicit Transform(GameObject* owner) : owner_(owner) {}
   GameObject* owner_;
+  Transform* parent_ = nullptr;  // the parent object's transform
   Vector3 localPosition_;
   Quaternion localRotation_;
   Vector3 localScale_ = Vector3::One();

@@ -306,7 +306,7 @@ bool TreeBuilder::AddChildren(const json& list, Scope& scope, const std::string&
       ok = false;
       continue;
     }
-    child->parent_ = &go;
+    child->SetParentObject(&go);
     go.children_.push_back(std::move(child));
   }
   return ok;

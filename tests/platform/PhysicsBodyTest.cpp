@@ -160,6 +160,43 @@ TEST_F(PhysicsBody, ObjectFollowsTheBodyAndTheBodyFollowsTheGame) {
   EXPECT_NEAR(rb->transform()->EulerAngles().z, 90 + 60 * h, 1e-3);
 }
 
+// A ball under a turned layer: the game turning it alone leaves its body as
+// it is, and a later move of the ball (without a turn) keeps the body's
+// angle; a move with a turn gives the body the ball's world angle.
+TEST_F(PhysicsBody, ABallsTurnAloneLeavesItsBodyAndOnlyAMoveWithATurnSetsItsAngle) {
+  GameObject* layer = GameObject::Create("Layer");
+  layer->transform()->SetLocalPosition({1, 0, 0});
+  layer->transform()->SetLocalEulerAngles({0, 0, 90});
+  GameObject* go = GameObject::Create("Ball", layer->transform());
+  go->transform()->SetLocalPosition({2, 0, -0.5f});
+  auto* rb = go->AddComponent<Rigidbody2D>();
+  go->AddComponent<CircleCollider2D>()->SetRadius(0.5f);
+  rb->SetAngularDrag(0);
+  Step();
+  EXPECT_NEAR(rb->Body()->GetAngle(), Mathf::PI / 2, 1e-5);
+  const float start = rb->Body()->GetAngle();
+
+  for (float z : {40.0f, 50.0f}) {
+    go->transform()->SetLocalEulerAngles({0, 0, z});
+    Step();
+  }
+  EXPECT_EQ(rb->Body()->GetAngle(), start);
+  EXPECT_NEAR(rb->Rotation(), 90 + 50, 1e-3);
+
+  go->transform()->SetLocalPosition({3, 0, -0.5f});
+  Step();
+  EXPECT_NEAR(rb->Position().x, 1, 1e-5);
+  EXPECT_NEAR(rb->Position().y, 3, 1e-5);
+  EXPECT_EQ(rb->Body()->GetAngle(), start);
+
+  go->transform()->SetLocalPosition({4, 0, -0.5f});
+  go->transform()->SetLocalEulerAngles({0, 0, 70});
+  Step();
+  EXPECT_NEAR(rb->Position().y, 4, 1e-5);
+  EXPECT_NEAR(rb->Body()->GetAngle(), (90 + 70) * Mathf::Deg2Rad, 1e-5);
+  EXPECT_NEAR(go->transform()->Position().z, -0.5f, 1e-6);
+}
+
 TEST_F(PhysicsBody, TurningTheObjectTurnsAnOffCentreShape) {
   Rigidbody2D* rb = Ball("A", {2, 0});
   auto* c = rb->GetComponent<CircleCollider2D>();

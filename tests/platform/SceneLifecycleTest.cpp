@@ -137,6 +137,48 @@ TEST_F(SceneLifecycle, ComponentsAddedDuringAFrameStartBeforeTheirFirstSteps) {
                             "u.Update", "h.LateUpdate", "f.LateUpdate", "u.LateUpdate"}));
 }
 
+// The frame steps are handed out from lists kept between frames: what a
+// step removes or switches off is seen at once, components that only have
+// some of the steps get just those, and the order stays the creation order.
+TEST_F(SceneLifecycle, StepsSeeRemovalsAndSwitchesAtOnceAndPassByMissingSteps) {
+  struct UpdateOnly : Component {
+    void Update() override { g_log.push_back("u.Update"); }
+  };
+  GameObject* go = GameObject::Create("A");
+  Rec* a = go->AddComponent<Rec>("a");
+  Rec* b = GameObject::Create("B")->AddComponent<Rec>("b");
+  GameObject::Create("U")->AddComponent<UpdateOnly>();
+  Rec* d = GameObject::Create("D")->AddComponent<Rec>("d");
+  Frame();
+  Take();
+  a->onUpdate = [&](Rec&) {
+    if (b) Object::DestroyImmediate(b->gameObject());
+    b = nullptr;
+  };
+  Frame();
+  EXPECT_EQ(Take(), (Events{"a.FixedUpdate", "b.FixedUpdate", "d.FixedUpdate", "a.Update", "b.OnDisable",
+                            "b.OnDestroy", "u.Update", "d.Update", "a.LateUpdate", "d.LateUpdate"}));
+  int frame = 0;
+  a->onFixed = [&](Rec&) { d->SetEnabled(frame % 2 == 1); };
+  Frame();
+  EXPECT_EQ(Take(), (Events{"a.FixedUpdate", "d.OnDisable", "a.Update", "u.Update", "a.LateUpdate"}));
+  frame = 1;
+  Frame();
+  EXPECT_EQ(Take(), (Events{"a.FixedUpdate", "d.OnEnable", "d.FixedUpdate", "a.Update", "u.Update", "d.Update",
+                            "a.LateUpdate", "d.LateUpdate"}));
+  // A component made during a step waits for the next pass of each step.
+  a->onFixed = nullptr;
+  a->onUpdate = [&](Rec&) {
+    if (frame++ == 1) go->AddComponent<Rec>("e");
+  };
+  Frame();
+  EXPECT_EQ(Take(), (Events{"a.FixedUpdate", "d.FixedUpdate", "a.Update", "e.Awake", "e.OnEnable", "u.Update",
+                            "d.Update", "a.LateUpdate", "d.LateUpdate"}));
+  Frame();
+  EXPECT_EQ(Take(), (Events{"e.Start", "a.FixedUpdate", "d.FixedUpdate", "e.FixedUpdate", "a.Update", "u.Update",
+                            "d.Update", "e.Update", "a.LateUpdate", "d.LateUpdate", "e.LateUpdate"}));
+}
+
 TEST_F(SceneLifecycle, AwakeSeesActiveChildrenAndCanDeactivateItself) {
   GameObject* parent = GameObject::Create("P");
   parent->SetActive(false);

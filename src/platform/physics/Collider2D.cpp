@@ -104,11 +104,12 @@ void Collider2D::CreateFixture() {
     const Transform* t = transform();
     const Vector3 p = t->Position();
     syncedPosition_ = {p.x, p.y};
-    syncedRotation_ = t->Rotation();
+    physics_detail::PoseCache poses;
+    syncedRotation_.SetCurrent(poses, *t);
     b2BodyDef def;
     def.type = b2_staticBody;
     def.position.Set(p.x, p.y);
-    def.angle = AngleOf(syncedRotation_);
+    def.angle = AngleOf(syncedRotation_.Get());
     def.userData.pointer = 0;
     ownBody_ = world_->Box2D().CreateBody(&def);
     body = ownBody_;
@@ -157,11 +158,10 @@ void Collider2D::FollowTransform(physics_detail::PoseCache& poses) {
   }
   if (!ownBody_) return;
   const Vector3 p = poses.Position(t);
-  const Quaternion q = poses.Rotation(t);
-  if (Vector2(p.x, p.y) == syncedPosition_ && q == syncedRotation_) return;
+  if (Vector2(p.x, p.y) == syncedPosition_ && syncedRotation_.Matches(poses, t)) return;
   syncedPosition_ = {p.x, p.y};
-  syncedRotation_ = q;
-  ownBody_->SetTransform(b2Vec2(p.x, p.y), AngleOf(q));
+  syncedRotation_.SetCurrent(poses, t);
+  ownBody_->SetTransform(b2Vec2(p.x, p.y), AngleOf(syncedRotation_.Get()));
 }
 
 // ---------------------------------------------------------------- circle

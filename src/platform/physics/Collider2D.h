@@ -8,6 +8,7 @@
 #include "platform/Component.h"
 #include "platform/Math.h"
 #include "platform/physics/PhysicsMaterial2D.h"
+#include "platform/physics/PoseCache.h"
 
 class b2Body;
 class b2Fixture;
@@ -76,7 +77,7 @@ class Collider2D : public Component {
   bool trigger_ = false;
   float builtScale_ = 1.0f;
   Vector2 syncedPosition_;
-  Quaternion syncedRotation_;
+  physics_detail::SyncedRotation syncedRotation_;
   size_t worldIndex_ = 0;
 };
 

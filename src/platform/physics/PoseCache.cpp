@@ -8,6 +8,7 @@ void PoseCache::Clear() {
   for (size_t i = 0; i < used_; ++i) entries_[i].parent = nullptr;
   used_ = 0;
   next_ = 0;
+  last_ = nullptr;
 }
 
 PoseCache::Entry& PoseCache::For(const Transform& parent) {
@@ -22,8 +23,9 @@ PoseCache::Entry& PoseCache::For(const Transform& parent) {
   return e;
 }
 
-const PoseCache::Entry& PoseCache::With(const Transform& parent, uint8_t parts) {
+const PoseCache::Entry& PoseCache::Complete(const Transform& parent, uint8_t parts) {
   Entry& e = For(parent);
+  last_ = &e;
   const uint8_t missing = parts & static_cast<uint8_t>(~e.known);
   if (!missing) return e;
   if (missing & (kMatrix | kInverse) && !(e.known & kMatrix)) {
@@ -39,21 +41,6 @@ const PoseCache::Entry& PoseCache::With(const Transform& parent, uint8_t parts) 
   if (missing & kScale) e.scale = parent.LossyScale();
   e.known |= missing;
   return e;
-}
-
-Vector3 PoseCache::Position(const Transform& t) {
-  const Transform* p = t.Parent();
-  return p ? With(*p, kMatrix).toWorld.MultiplyPoint3x4(t.LocalPosition()) : t.LocalPosition();
-}
-
-Quaternion PoseCache::Rotation(const Transform& t) {
-  const Transform* p = t.Parent();
-  return p ? (With(*p, kRotation).rotation * t.LocalRotation()).Normalized() : t.LocalRotation();
-}
-
-Vector3 PoseCache::LossyScale(const Transform& t) {
-  const Transform* p = t.Parent();
-  return p ? Vector3::Scale(With(*p, kScale).scale, t.LocalScale()) : t.LocalScale();
 }
 
 void PoseCache::SetPosition(Transform& t, Vector3 world) {

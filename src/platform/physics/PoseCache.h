@@ -4,6 +4,7 @@
 // rotation and scale worked out once per phase of a step instead of once
 // per object (balls share a few layer objects as parents).
 #include <array>
+#include <cmath>
 #include <cstdint>
 
 #include "platform/Math.h"
@@ -14,12 +15,42 @@ namespace platform::physics_detail {
 class PoseCache {
  public:
   void Clear();
-  Vector3 Position(const Transform& t);
-  Quaternion Rotation(const Transform& t);
-  Vector3 LossyScale(const Transform& t);
+  Vector3 Position(const Transform& t) {
+    const Transform* p = t.Parent();
+    const Vector3 l = t.LocalPosition();
+    if (!p) return l;
+    const Matrix4x4& m = With(*p, kMatrix).toWorld;
+    return {Row(m, 0, l), Row(m, 1, l), Row(m, 2, l)};
+  }
+  // Parts of Position(t), each worked out as there.
+  float PositionZ(const Transform& t) {
+    const Transform* p = t.Parent();
+    return p ? Row(With(*p, kMatrix).toWorld, 2, t.LocalPosition()) : t.LocalPosition().z;
+  }
+  Vector2 PositionXY(const Transform& t) {
+    const Transform* p = t.Parent();
+    const Vector3 l = t.LocalPosition();
+    if (!p) return {l.x, l.y};
+    const Matrix4x4& m = With(*p, kMatrix).toWorld;
+    return {Row(m, 0, l), Row(m, 1, l)};
+  }
+  Quaternion Rotation(const Transform& t) {
+    const Transform* p = t.Parent();
+    return p ? (With(*p, kRotation).rotation * t.LocalRotation()).Normalized() : t.LocalRotation();
+  }
+  Vector3 LossyScale(const Transform& t) {
+    const Transform* p = t.Parent();
+    return p ? Vector3::Scale(With(*p, kScale).scale, t.LocalScale()) : t.LocalScale();
+  }
   // As Transform::SetPosition / SetRotation.
   void SetPosition(Transform& t, Vector3 world);
   void SetRotation(Transform& t, Quaternion world);
+  // The parent's world rotation (false: t has no parent).
+  bool ParentRotation(const Transform& t, Quaternion& out) {
+    const Transform* p = t.Parent();
+    if (p) out = With(*p, kRotation).rotation;
+    return p != nullptr;
+  }
 
  private:
   // What is known of one parent; each part is worked out the first time a
@@ -37,7 +68,17 @@ class PoseCache {
     Vector3 scale;
   };
   Entry& For(const Transform& parent);
-  const Entry& With(const Transform& parent, uint8_t parts);
+  // The entry of parent with at least those parts worked out.
+  const Entry& With(const Transform& parent, uint8_t parts) {
+    const Entry* e = last_;
+    if (e && e->parent == &parent && (e->known & parts) == parts) return *e;
+    return Complete(parent, parts);
+  }
+  const Entry& Complete(const Transform& parent, uint8_t parts);
+  // Row r of Matrix4x4::MultiplyPoint3x4, in its order of operations.
+  static float Row(const Matrix4x4& m, int r, Vector3 p) {
+    return m.m[r][0] * p.x + m.m[r][1] * p.y + m.m[r][2] * p.z + m.m[r][3];
+  }
   // t was written: parents at or below it are stale.
   void Wrote(const Transform& t);
 
@@ -47,6 +88,55 @@ class PoseCache {
   std::array<Entry, 32> entries_{};
   size_t used_ = 0;  // entries in use (from the front)
   size_t next_ = 0;
+  const Entry* last_ = nullptr;  // the entry asked for last
+};
+
+// An object's world rotation at one moment, kept as what it is made of (the
+// parent's world rotation and the object's own) and worked out as
+// PoseCache::Rotation does only when it is asked for: a ball turns every
+// step, and most steps never look at the rotation it last had.
+class SyncedRotation {
+ public:
+  void Set(Quaternion world) {
+    value_ = world;
+    known_ = true;
+    hasParts_ = false;
+  }
+  // t's world rotation as it is now.
+  void SetCurrent(PoseCache& poses, const Transform& t) {
+    local_ = t.LocalRotation();
+    hasParts_ = poses.ParentRotation(t, parent_);
+    known_ = !hasParts_;
+    if (known_) value_ = local_;
+  }
+  Quaternion Get() {
+    if (!known_) {
+      value_ = (parent_ * local_).Normalized();
+      known_ = true;
+    }
+    return value_;
+  }
+  // Whether t's world rotation now equals (==) the kept one. Parts equal to
+  // the kept parts make an equal rotation (finite parts of about unit size
+  // cannot overflow), so it need not be worked out then.
+  bool Matches(PoseCache& poses, const Transform& t) {
+    Quaternion parent;
+    if (hasParts_ && poses.ParentRotation(t, parent) && parent == parent_ && t.LocalRotation() == local_ &&
+        Small(parent_) && Small(local_)) {
+      return true;
+    }
+    return poses.Rotation(t) == Get();
+  }
+
+ private:
+  static bool Small(Quaternion q) {
+    return std::fabs(q.x) <= 2 && std::fabs(q.y) <= 2 && std::fabs(q.z) <= 2 && std::fabs(q.w) <= 2;
+  }
+  Quaternion parent_;
+  Quaternion local_;
+  Quaternion value_;
+  bool hasParts_ = false;  // parent_ * local_ makes value_
+  bool known_ = true;      // value_ is worked out
 };
 
 }  // namespace platform::physics_detail

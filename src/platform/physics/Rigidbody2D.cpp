@@ -173,7 +173,7 @@ void Rigidbody2D::CreateBody() {
   def.userData.pointer = reinterpret_cast<uintptr_t>(this);
   body_ = world_->Box2D().CreateBody(&def);
   syncedPosition_ = {p.x, p.y};
-  syncedRotation_ = q;
+  syncedRotation_.Set(q);
   syncedAngle_ = def.angle;
   // Colliders that woke up first made themselves static: give them to the body.
   std::vector<Collider2D*> mine;
@@ -238,15 +238,18 @@ void Rigidbody2D::PullFromTransform(bool force, physics_detail::PoseCache& poses
   const Transform& t = *transform();
   const Vector3 p = poses.Position(t);
   const Vector2 p2{p.x, p.y};
-  const Quaternion q = poses.Rotation(t);
   const bool moved = force || !(p2 == syncedPosition_);
-  const bool turned = force || !(q == syncedRotation_);
+  // A turn alone of a body whose shapes do not depend on it (a ball) leaves
+  // the body as it is; the object's own turn answers Rotation().
+  if (!moved && !TurnMatters()) {
+    syncedRotation_.SetCurrent(poses, t);
+    return;
+  }
+  const Quaternion q = poses.Rotation(t);
+  const bool turned = force || !(q == syncedRotation_.Get());
   if (!moved && !turned) return;
   syncedPosition_ = p2;
-  syncedRotation_ = q;
-  // A turn of a body whose shapes do not depend on it (a ball) leaves the
-  // body as it is; the object's own turn answers Rotation().
-  if (!moved && !TurnMatters()) return;
+  syncedRotation_.Set(q);
   const float angle = turned ? AngleOf(q) : body_->GetAngle();
   body_->SetTransform(b2Vec2(p.x, p.y), angle);
   syncedAngle_ = angle;
@@ -257,17 +260,15 @@ void Rigidbody2D::PushToTransform(physics_detail::PoseCache& poses) {
   const float angle = body_->GetAngle();
   Transform& t = *transform();
   if (bp.x != syncedPosition_.x || bp.y != syncedPosition_.y) {
-    const Vector3 cur = poses.Position(t);
-    poses.SetPosition(t, {bp.x, bp.y, cur.z});
-    const Vector3 now = poses.Position(t);
-    syncedPosition_ = {now.x, now.y};
+    poses.SetPosition(t, {bp.x, bp.y, poses.PositionZ(t)});
+    syncedPosition_ = poses.PositionXY(t);
   }
   if (angle != syncedAngle_) {
     // A turn about z by what the body turned (Quaternion::AngleAxis about z).
     const float half = (angle - syncedAngle_) * 0.5f;
     const Quaternion turn{0, 0, std::sin(half), std::cos(half)};
     poses.SetRotation(t, turn * poses.Rotation(t));
-    syncedRotation_ = poses.Rotation(t);
+    syncedRotation_.SetCurrent(poses, t);
     syncedAngle_ = angle;
   }
 }

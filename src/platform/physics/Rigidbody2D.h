@@ -22,6 +22,7 @@
 // Without a physics world (PhysicsWorld) the component only keeps its values.
 #include "platform/Component.h"
 #include "platform/Math.h"
+#include "platform/physics/PoseCache.h"
 
 class b2Body;
 
@@ -29,9 +30,6 @@ namespace platform {
 
 class Collider2D;
 class PhysicsWorld;
-namespace physics_detail {
-class PoseCache;
-}
 
 enum class ForceMode2D { Force, Impulse };
 
@@ -110,7 +108,7 @@ class Rigidbody2D : public Component {
   bool typePending_ = false;     // a switch waiting for the step to end
   // What the object's transform read when the body last matched it.
   Vector2 syncedPosition_;
-  Quaternion syncedRotation_;
+  physics_detail::SyncedRotation syncedRotation_;
   float syncedAngle_ = 0;        // the body's angle (radians) then
   size_t worldIndex_ = 0;
 };
