@@ -17,6 +17,7 @@
 #include <array>
 #include <functional>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "platform/Math.h"
@@ -91,9 +92,11 @@ class Component : public Object {
   virtual void Awake() {}
   virtual void OnEnable() {}
   virtual void Start() {}
-  // The frame steps below do nothing unless overridden; the first call that
-  // reaches this empty version marks the component, and the loop passes it
-  // by from then on (an override must not call these base versions).
+  // The frame steps below do nothing unless overridden. A component made
+  // as its own type (AddComponent, templates) is marked with the steps its
+  // type leaves as these empty versions, and the loop passes it by there;
+  // otherwise the first call that reaches an empty version marks it (an
+  // override must not call these base versions).
   virtual void FixedUpdate() { emptySteps_ |= kEmptyFixedUpdate; }
   virtual void Update() { emptySteps_ |= kEmptyUpdate; }
   virtual void LateUpdate() { emptySteps_ |= kEmptyLateUpdate; }
@@ -119,6 +122,15 @@ class Component : public Object {
   friend class Scene;
   friend class Engine;
   friend class TreeBuilder;
+  friend class ComponentRegistry;
+  // The frame steps T does not override.
+  template <class T>
+  static constexpr uint8_t EmptyStepsOf() {
+    using Step = void (Component::*)();
+    return (std::is_same_v<decltype(&T::FixedUpdate), Step> ? kEmptyFixedUpdate : 0) |
+           (std::is_same_v<decltype(&T::Update), Step> ? kEmptyUpdate : 0) |
+           (std::is_same_v<decltype(&T::LateUpdate), Step> ? kEmptyLateUpdate : 0);
+  }
   GameObject* gameObject_ = nullptr;
   size_t sceneIndex_ = 0;
   bool enabled_ = true;

@@ -11,9 +11,9 @@
 #include <typeindex>
 #include <typeinfo>
 
-namespace platform {
+#include "platform/Component.h"
 
-class Component;
+namespace platform {
 
 class ComponentRegistry {
  public:
@@ -23,7 +23,11 @@ class ComponentRegistry {
   static void Register(const std::string& typeName) {
     static_assert(std::is_base_of_v<Component, T>, "Register needs a Component type");
     static_assert(std::is_default_constructible_v<T>, "a registered component needs a default constructor");
-    Add(typeName, std::type_index(typeid(T)), [] { return std::unique_ptr<Component>(new T()); });
+    Add(typeName, std::type_index(typeid(T)), [] {
+      std::unique_ptr<Component> made(new T());
+      made->emptySteps_ |= Component::EmptyStepsOf<T>();
+      return made;
+    });
   }
   static bool IsRegistered(const std::string& typeName);
   // A new, unattached component; nullptr for an unknown name.

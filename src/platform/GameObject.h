@@ -129,7 +129,9 @@ namespace platform {
 template <class T, class... Args>
 T* GameObject::AddComponent(Args&&... args) {
   static_assert(std::is_base_of_v<Component, T>, "AddComponent needs a Component type");
-  return static_cast<T*>(Attach(std::make_unique<T>(std::forward<Args>(args)...)));
+  auto made = std::make_unique<T>(std::forward<Args>(args)...);
+  made->emptySteps_ |= Component::EmptyStepsOf<T>();
+  return static_cast<T*>(Attach(std::move(made)));
 }
 
 template <class T>

@@ -144,10 +144,11 @@ TEST_F(SceneLifecycle, StepsSeeRemovalsAndSwitchesAtOnceAndPassByMissingSteps) {
   struct UpdateOnly : Component {
     void Update() override { g_log.push_back("u.Update"); }
   };
+  struct KindOfUpdateOnly : UpdateOnly {};  // its step is its base class's
   GameObject* go = GameObject::Create("A");
   Rec* a = go->AddComponent<Rec>("a");
   Rec* b = GameObject::Create("B")->AddComponent<Rec>("b");
-  GameObject::Create("U")->AddComponent<UpdateOnly>();
+  GameObject::Create("U")->AddComponent<KindOfUpdateOnly>();
   Rec* d = GameObject::Create("D")->AddComponent<Rec>("d");
   Frame();
   Take();
