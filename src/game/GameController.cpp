@@ -482,7 +482,7 @@ void GameController::OnApplicationPause(bool pause) {
   if (!flagInitialized) return;
   {
     Settings::Batch batch;
-    welcomeReward.SetLastPlayTime();
+    welcomeReward.SetLastPlayTimeOnLeave();
     SaveCoins();
   }
   const bool music = gameSettingService && gameSettingService->gameSettings.musicEnabled;
@@ -495,7 +495,7 @@ void GameController::OnApplicationFocus(bool focus) {
   platform::Log::Info(std::string("[Torvelle]: APP FOCUSED: ") + TrueFalse(focus));
   if (!focus) {
     flagAppResumed = false;
-    welcomeReward.SetLastPlayTime();
+    welcomeReward.SetLastPlayTimeOnLeave();
     return;
   }
   if (flagAppResumed) return;
@@ -526,7 +526,7 @@ void GameController::OnApplicationQuit() {
   if (!flagInitialized) return;
   {
     Settings::Batch batch;
-    welcomeReward.SetLastPlayTime();
+    welcomeReward.SetLastPlayTimeOnLeave();
     SaveCoins();
   }
   // The desktop and headless programs are the development host.

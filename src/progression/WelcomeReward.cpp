@@ -37,6 +37,11 @@ void WelcomeReward::Initialize() {
 
 void WelcomeReward::SetLastPlayTime() { SetLastPlayTime(Now()); }
 
+void WelcomeReward::SetLastPlayTimeOnLeave() {
+  if (Now() - lastPlayTime > WRMinTimeReward) return;  // a reward waits: it keeps growing
+  SetLastPlayTime();
+}
+
 void WelcomeReward::SetLastPlayTime(int64_t newTime) {
   lastPlayTime = newTime;
   RorOdoz::Settings::Save(kKey, lastPlayTime);

@@ -35,6 +35,11 @@ class WelcomeReward {
   // was written (in memory; what is stored changes with the next write).
   void Initialize();
   void SetLastPlayTime();  // now
+  // The app goes to the background or quits: the last play time becomes now,
+  // unless a reward is due and not taken yet. Then the time away keeps
+  // counting from the last play, so what the welcome window shows is not
+  // lost by leaving (or by a quick switch away and back) before taking it.
+  void SetLastPlayTimeOnLeave();
   void SetLastPlayTime(int64_t newTime);
   int64_t GetLastPlayTime() const { return lastPlayTime; }
   bool IsRewardTime() const;

@@ -2,6 +2,7 @@
 // its window with the amount, and Collect pays it through the coin count-up.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 
 #include "ads/IronSourceService.h"
@@ -66,6 +67,56 @@ TEST_F(WelcomeRewardFlow, ThreeHoursAwayShowTheAmountAndCollectPaysIt) {
 TEST_F(WelcomeRewardFlow, TenMinutesAwayGiveNothing) {
   ComeBackAfter(10 * 60);
   EXPECT_FALSE(UIControllerBase::IsShowing(game->uiController->UIWelcomeRewardScreen));
+}
+
+// The window shows what the time away earned; leaving the game before taking
+// it (a switch away and back, a pause, a quit) keeps it, and the time away
+// goes on counting.
+TEST_F(WelcomeRewardFlow, LeavingBeforeCollectingKeepsTheReward) {
+  struct Case {
+    const char* how;
+    int64_t away;  // seconds in the background
+    std::function<void()> leaveAndComeBack;
+  };
+  const Case cases[] = {
+      {"a switch away and back", 0,
+       [this] {
+         game->OnApplicationFocus(false);
+         game->OnApplicationFocus(true);
+       }},
+      {"a pause of ten minutes", 600,
+       [this] {
+         game->OnApplicationPause(true);
+         platform::WallClock::Advance(600 * 1000);
+         game->OnApplicationPause(false);
+       }},
+      {"a quit, ten minutes, a start", 600,
+       [this] {
+         game->OnApplicationQuit();
+         platform::WallClock::Advance(600 * 1000);
+         Restart();
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.how);
+    platform::WallClock::SetUtcOffset(0);
+    platform::WallClock::Set(1709640000 * int64_t{1000});  // 2024-03-05 12:00 UTC
+    Restart(/*emptyFolder=*/true);
+    ComeBackAfter(3 * 3600);
+    ASSERT_TRUE(UIControllerBase::IsShowing(game->uiController->UIWelcomeRewardScreen));
+    const float percent = game->updatesController->GetUpdateCoinsPercent();
+    const int shown = game->welcomeReward.GetReward(percent);
+    c.leaveAndComeBack();
+    Frame();
+    ASSERT_TRUE(UIControllerBase::IsShowing(game->uiController->UIWelcomeRewardScreen));
+    const int reward = game->welcomeReward.GetReward(percent);
+    EXPECT_EQ(reward, shown + static_cast<int>(c.away / 60));
+    const int before = game->currentCoins + game->remainSumCoins;
+    Seconds(0.4f);
+    Tap("UIWelcomeRewardScreen/UIComeBackReward/Root/ButtonCollect");
+    EXPECT_EQ(game->currentCoins + game->remainSumCoins, before + reward);
+    EXPECT_FALSE(game->welcomeReward.IsRewardTime());
+  }
 }
 
 // A run that ends in play (a crash: no pause, no quit) leaves the in-play
