@@ -8,7 +8,9 @@
 // thread count (LP_NUM_THREADS; unset = one per core) changes the GL figures.
 // On a shared machine the wall times wander with the load; the process's CPU
 // time per frame (the game's thread and llvmpipe's together) wanders less.
-// TORVELLE_MSAA=N sets the multisampling (default 4; 0 = none).
+// TORVELLE_MSAA=N sets the multisampling (default 4; 0 = no smoothing at
+// all), TORVELLE_AA=multisample|coverage how frames smooth their edges
+// (llvmpipe's default: coverage).
 #include <benchmark/benchmark.h>
 #include <SDL.h>
 
@@ -100,7 +102,9 @@ void BuildPlayScene() {
   fill->transform()->SetLocalEulerAngles({30, -120, 0});
   fill->AddComponent<Light>()->intensity = 0.35f;
 
-  Mesh("ArenaBase", MeshKind::Cylinder, {0, 0, 0.6f}, {10.4f, 10.4f, 1.2f}, {0.98f, 0.55f, 0.45f, 1}, "rings");
+  // Columns under floors leave out their covered tops, as the game's do.
+  Mesh("ArenaBase", MeshKind::Cylinder, {0, 0, 0.6f}, {10.4f, 10.4f, 1.2f}, {0.98f, 0.55f, 0.45f, 1}, "rings")
+      ->material.SetFloat("_OpenTop", 1);
   Mesh("ArenaRim", MeshKind::Disc, {0, 0, -0.005f}, {10.3f, 10.3f, 1}, {1, 0.97f, 0.92f, 1});
   Mesh("ArenaTop", MeshKind::Disc, {0, 0, -0.012f}, {9.6f, 9.6f, 1}, {1, 0.86f, 0.62f, 1}, "rings");
   Mesh("Centre", MeshKind::Ring, {0, 0, -0.02f}, {2.2f, 2.2f, 1}, {1, 0.62f, 0.5f, 1});
@@ -109,7 +113,8 @@ void BuildPlayScene() {
   Mesh("Fog", MeshKind::Quad, {0, 0, 5.5f}, {4000, 4000, 1}, {0.4f, 0.3f, 0.6f, 0.3f})->material.shader = "fog";
   for (int i = 0; i < 4; ++i)  // the rock column under the arena
     Mesh("Rock", MeshKind::Cylinder, {0, 0, 1.4f + 2.2f * static_cast<float>(i)},
-         {7.4f - 1.7f * static_cast<float>(i), 7.4f - 1.7f * static_cast<float>(i), 2.2f}, {0.45f, 0.35f, 0.25f, 1}, "stripes");
+         {7.4f - 1.7f * static_cast<float>(i), 7.4f - 1.7f * static_cast<float>(i), 2.2f}, {0.45f, 0.35f, 0.25f, 1}, "stripes")
+        ->material.SetFloat("_OpenTop", 1);
   const char* faces[] = {"panda", "lion", "hedgehog", "bee", "elephant"};
   for (int i = 0; i < 30; ++i) {
     auto* ball = Mesh("Enemy", MeshKind::Sphere, {0, 0, -0.45f}, {0.9f, 0.9f, 0.9f},

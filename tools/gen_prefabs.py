@@ -129,7 +129,8 @@ def stage_main(name, floor, pattern, coins=None):
         # The floor comes first: its width is the arena's (the stage controller measures it).
         mesh("disc", {"shader": "lit", "color": floor, "pattern": "rings", "patternColor": pattern,
                       "floats": {"_Glossiness": 0.15}}, scale=[8, 8, 1], name="Floor"),
-        mesh("cylinder", {"shader": "lit", "color": [c * 0.7 for c in floor]}, scale=[8, 8, 0.6],
+        # Its top is under the floor: "_OpenTop" leaves the cap out.
+        mesh("cylinder", {"shader": "lit", "color": [c * 0.7 for c in floor], "floats": {"_OpenTop": 1}}, scale=[8, 8, 0.6],
              position=[0, 0, 0.31], name="Edge"),
     ]
     if coins:
@@ -143,7 +144,7 @@ def stage_group(name, rock, floor, before_bonus=False):
     segments = [("Rock", 7.4, 0.6, 2.2, 1.0), ("RockMid", 5.8, 2.2, 4.2, 0.85), ("RockLow", 4.0, 4.2, 6.6, 0.7),
                 ("RockTip", 2.0, 6.6, 9.4, 0.55)]
     children = [mesh("cylinder", {"shader": "lit", "color": [c * k for c in rock], "pattern": "stripes",
-                                  "patternColor": [c * k * 0.8 for c in rock] + [0.5], "floats": {"_Glossiness": 0.1}},
+                                  "patternColor": [c * k * 0.8 for c in rock] + [0.5], "floats": {"_Glossiness": 0.1, "_OpenTop": 1}},
                      scale=[w, w, bottom - top], position=[0, 0, round((top + bottom) / 2, 3)], name=n)
                 for n, w, top, bottom, k in segments]
     for i, (x, y, z, size) in enumerate(((4.6, 2.4, 3.4, 0.9), (-4.9, -1.2, 4.8, 0.7), (-2.6, 4.2, 6.5, 0.55))):
@@ -151,7 +152,7 @@ def stage_group(name, rock, floor, before_bonus=False):
                              scale=[size, size, size * 0.8], position=[x, y, z], name=f"LooseRock{i + 1}"))
     if before_bonus:
         # A golden band round the top of the column: the next stage is a bonus stage.
-        children.append(mesh("cylinder", {"shader": "unlit", "color": [1.0, 0.82, 0.25], "floats": {"_Emission": 0.2}},
+        children.append(mesh("cylinder", {"shader": "unlit", "color": [1.0, 0.82, 0.25], "floats": {"_Emission": 0.2, "_OpenTop": 1}},
                              scale=[7.7, 7.7, 0.45], position=[0, 0, 1.0], name="BonusAhead"))
     return {"name": name, "children": children}
 

@@ -61,7 +61,7 @@ flat out vec4 vColor;
 flat out vec4 vPattern;
 flat out vec4 vRim;       // rim colour × strength; emission
 flat out vec4 vParams;    // pattern kind + 16 × shading mode + 64 × (face + 8 × player halo), rim power, pattern scale, specular
-flat out float vMetal;
+flat out float vMetal;    // metal, + 2 where a cylinder's top rim is an outline, + 4 where its bottom rim is
 #ifndef BALLS
 // Plain surfaces (arena floors, columns, coins) are lit per vertex: their
 // normals hardly change across a face, and a software renderer shades every
@@ -75,11 +75,16 @@ uniform vec3 uEquator;
 uniform vec3 uGround;
 out vec3 vLight;      // ambient + diffuse
 out vec3 vHighlight;  // specular × strength, + the rim glow
+uniform int uEdgeKind;
 #endif
 void main() {
   mat4 m = mat4(iM0, iM1, iM2, iM3);
   vec4 world = m * vec4(aPos, 1.0);
-  vWorld = vec4(world.xyz, aPos.z);
+  float flags = iExtra.w;  // face + 8 × halo + 16 × open top
+  bool openTop = flags > 15.5;
+  if (openTop) flags -= 16.0;
+  // The local z, and 4 more on flat faces (caps, discs).
+  vWorld = vec4(world.xyz, aPos.z + (abs(aNormal.z) > 0.5 ? 4.0 : 0.0));
   vNormal = mat3(m) * aNormal;
 #ifndef BALLS
   vec3 n = normalize(vNormal);
@@ -102,9 +107,21 @@ void main() {
   vColor = iColor;
   vPattern = iPattern;
   vRim = vec4(iRim.rgb * iRim.a, iExtra.y);
-  vParams = vec4(iParams.x + 16.0 * iParams.w + 64.0 * iExtra.w, iParams.y, iParams.z, iExtra.x);
+  vParams = vec4(iParams.x + 16.0 * iParams.w + 64.0 * flags, iParams.y, iParams.z, iExtra.x);
   vMetal = iExtra.z;
+#ifndef BALLS
+  if (uEdgeKind == 2) {
+    // A cylinder's rim is part of its outline where the cap beside it
+    // faces away (or is not there).
+    vec3 axis = normalize(mat3(m) * vec3(0.0, 0.0, 1.0));
+    float facing = dot(axis, normalize(uCamPos - world.xyz));
+    if (openTop || facing > 0.0) vMetal += 2.0;
+    if (facing < 0.0) vMetal += 4.0;
+  }
+#endif
   gl_Position = uViewProj * world;
+  // A column's top is covered by what stands on it: its cap is left out.
+  if (openTop && aNormal.z < -0.5) gl_Position = vec4(0.0, 0.0, -2.0, 1.0);
 }
 )";
 
@@ -146,7 +163,27 @@ uniform vec3 uLightColor[2];
 uniform vec3 uSky;
 uniform vec3 uEquator;
 uniform vec3 uGround;
+// Without multisampling, the outermost pixels of a silhouette are blended
+// over what is behind them by how much of them the surface covers (its
+// distance from the edge over its change per pixel): smooth edges for one
+// sample per pixel. The edge's kind: 1 a disc's rim, 2 a cylinder (caps,
+// sides and rims), 3 a sphere's outline.
+uniform float uEdgeAa;
+uniform int uEdgeKind;
 out vec4 fragColor;
+
+// The change of x from one pixel to the next.
+float perPixel(float x) { return length(vec2(dFdx(x), dFdy(x))); }
+// The share of a pixel whose centre is `inside` (in units of x) within an
+// edge that is drawn up to itself: a quarter beyond the centre's distance.
+float cover(float inside, float step) { return clamp(inside / max(step, 1e-6) + 0.25, 0.0, 1.0); }
+// A round mesh's rim (radius 0.5), at the middle of its 48 chords.
+float rimCover(float r, float step) { return cover(0.4989 - r, step); }
+// A curved surface's outline, where it turns away (n·v = 0): n·v grows as
+// the square root of the distance from it, so the distance is n·v over
+// twice its change per pixel. The outermost pixel keeps at least half:
+// the enemies' ink outline is about a pixel wide.
+float outlineCover(float ndv, float step) { return clamp(0.5 * ndv / max(step, 1e-6) + 0.5, 0.0, 1.0); }
 
 float band(float x, float w) { return smoothstep(0.5 - w, 0.5 - w + 0.04, abs(fract(x) - 0.5)); }
 
@@ -271,6 +308,30 @@ void main() {
 #ifdef BALLS
   if (face > 0) base.rgb = animal(face, normalize(vNormal), base.rgb, vPattern.rgb);
 #endif
+  float coverage = 1.0;
+#ifdef BALLS
+  if (uEdgeAa > 0.5) {
+    float ndv = dot(normalize(vNormal), normalize(uCamPos - vWorld.xyz));
+    coverage = outlineCover(ndv, perPixel(ndv));
+  }
+#else
+  if (uEdgeAa > 0.5 && uEdgeKind > 0) {
+    // Derivatives first: they are not defined inside branches that differ
+    // between neighbouring pixels.
+    float r = length(vLocalUv.xy), dr = perPixel(r);
+    float z = vWorld.w, dz = perPixel(z);
+    vec3 toCam = normalize(uCamPos - vWorld.xyz);
+    float ndv = dot(normalize(vNormal), toCam), dn = perPixel(ndv);
+    if (uEdgeKind == 1 || z > 2.0) {
+      coverage = rimCover(r, dr);
+    } else if (uEdgeKind == 2) {
+      float rims = floor(vMetal * 0.5 + 0.01);
+      coverage = outlineCover(abs(ndv), dn);
+      if (mod(rims, 2.0) > 0.5) coverage = min(coverage, cover(z + 0.5, dz));
+      if (rims > 1.5) coverage = min(coverage, cover(0.5 - z, dz));
+    }
+  }
+#endif
   vec3 col = base.rgb;
 #ifdef BALLS
   vec3 n = normalize(vNormal);
@@ -329,7 +390,7 @@ void main() {
 #endif
   col += base.rgb * vRim.a;
   if (uFogOn > 0.5 && mode != 3) col = depthFog(col, vWorld.xyz);
-  fragColor = vec4(col, base.a);
+  fragColor = vec4(col, base.a * coverage);
 }
 )";
 
@@ -581,6 +642,8 @@ bool GlRenderer::CompileScenePrograms() {
     m.fog = loc(m.id, "uFog");
     m.fogOn = loc(m.id, "uFogOn");
     m.viewH = loc(m.id, "uViewH");
+    m.edgeAa = loc(m.id, "uEdgeAa");
+    m.edgeKind = loc(m.id, "uEdgeKind");
   }
   uFxViewProj_ = loc(fxProgram_, "uViewProj");
   uFxCamPos_ = loc(fxProgram_, "uCamPos");
@@ -698,21 +761,31 @@ bool GlRenderer::Init(bool gles, std::string* error) {
   const char* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
   const char* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
   Log::Info(std::string("[Render] GL ") + (version ? version : "?") + " on " + (renderer ? renderer : "?"));
+  const std::string name = renderer ? renderer : "";
+  for (const char* soft : {"llvmpipe", "softpipe", "SwiftShader", "Software Rasterizer"})
+    if (name.find(soft) != std::string::npos) software_ = true;
+  frameSmoothing_ = software_ ? Smoothing::Coverage : Smoothing::Multisample;
   return true;
 }
 
 void GlRenderer::Render(Scene* scene, int width, int height, const ui::UiDrawList* uiList) {
-  Draw(0, scene, width, height, uiList, false);
+  Draw(0, scene, width, height, uiList, false, false);
 }
 
 void GlRenderer::SetSamples(int samples) {
   int most = 1;
   glGetIntegerv(GL_MAX_SAMPLES, &most);
   samples_ = std::clamp(samples, 1, std::max(1, most));
-  if (samples > 1 && samples_ < samples)
+  smooth_ = samples > 1;
+  const bool multisample = smooth_ && frameSmoothing_ == Smoothing::Multisample;
+  if (multisample && samples_ < samples)
     Log::Warning("[Render] " + std::to_string(samples) + "x multisampling asked for; the context offers " +
-                 (samples_ > 1 ? std::to_string(samples_) + "x" : std::string("none")));
-  if (samples_ > 1) Log::Info("[Render] Edges smoothed by " + std::to_string(samples_) + "x multisampling");
+                 (samples_ > 1 ? std::to_string(samples_) + "x" : std::string("none; the surfaces smooth their own edges")));
+  if (multisample && samples_ > 1)
+    Log::Info("[Render] Edges smoothed by " + std::to_string(samples_) + "x multisampling");
+  else if (smooth_ && !multisample)
+    Log::Info(std::string("[Render] Edges smoothed by the surfaces' own coverage") +
+              (software_ ? " (a software renderer, on which multisampling would triple the frame)" : ""));
   if (samples_ <= 1) multisample_.Release();
   refusedWidth_ = refusedHeight_ = 0;
 }
@@ -754,7 +827,7 @@ void GlRenderer::Target::Release() {
 }
 
 void GlRenderer::Draw(unsigned target, Scene* scene, int width, int height, const ui::UiDrawList* uiList,
-                      bool transparentClear) {
+                      bool transparentClear, bool shot) {
   viewportW_ = std::max(1, width);
   viewportH_ = std::max(1, height);
   stats_ = {};
@@ -767,19 +840,28 @@ void GlRenderer::Draw(unsigned target, Scene* scene, int width, int height, cons
   bool multisampled = false;
   // Only geometry has edges to smooth: the backdrop and the interface are
   // the same either way.
-  if (samples_ > 1 && hasGeometry && sceneProgramsReady_ && !(viewportW_ == refusedWidth_ && viewportH_ == refusedHeight_)) {
+  const bool smooth = smooth_ && hasGeometry && sceneProgramsReady_;
+  if (smooth && samples_ > 1 && frameSmoothing_ == Smoothing::Multisample &&
+      !(viewportW_ == refusedWidth_ && viewportH_ == refusedHeight_)) {
     multisampled = multisample_.Ensure(viewportW_, viewportH_, samples_);
     if (!multisampled) {
       // Too big for the driver, or no multisampled target at all: this size is drawn plainly.
       Log::Warning("[Render] No " + std::to_string(samples_) + "x multisampled target of " + std::to_string(viewportW_) + "x" +
-                   std::to_string(viewportH_) + "; drawing without smoothing");
+                   std::to_string(viewportH_) + "; the surfaces smooth their own edges");
       refusedWidth_ = viewportW_;
       refusedHeight_ = viewportH_;
     }
   }
+  // Without samples, the surfaces smooth their own outlines.
+  edgeCoverage_ = smooth && !multisampled;
+  if (!shot) {
+    frameW_ = viewportW_;
+    frameH_ = viewportH_;
+  }
   backdropCached_ = !transparentClear && PrepareBackdrop();
-  glBindFramebuffer(GL_FRAMEBUFFER, multisampled ? multisample_.fbo : target);
-  DrawScene(transparentClear);
+  const unsigned sceneTarget = multisampled ? multisample_.fbo : target;
+  glBindFramebuffer(GL_FRAMEBUFFER, sceneTarget);
+  DrawScene(sceneTarget, multisampled, transparentClear);
   if (multisampled) Resolve(target);
   if (uiList && !uiList->Empty()) DrawUi(*uiList, viewportW_, viewportH_);
   stats_.meshes = queue_.MeshCount();
@@ -823,19 +905,27 @@ void GlRenderer::Resolve(unsigned target) {
   glBindFramebuffer(GL_FRAMEBUFFER, target);
 }
 
-void GlRenderer::DrawScene(bool transparentClear) {
+void GlRenderer::DrawScene(unsigned fbo, bool multisampled, bool transparentClear) {
   const FrameLighting& L = queue_.Lighting();
   glViewport(0, 0, viewportW_, viewportH_);
   glDisable(GL_SCISSOR_TEST);
   glDepthMask(GL_TRUE);
+  // The backdrop first, behind everything: silhouettes blend their edges
+  // over it. Its texture is copied in by a blit where the target takes one
+  // (a plain copy of memory on a software renderer), else drawn.
+  bool backdropDone = false;
+  if (!transparentClear && backdropCached_ && !multisampled) {
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, backdrop_.fbo);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, fbo);
+    glBlitFramebuffer(0, 0, viewportW_, viewportH_, 0, 0, viewportW_, viewportH_, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+    backdropDone = true;
+  }
   glClearColor(L.background.r, L.background.g, L.background.b, transparentClear ? 0.0f : 1.0f);
-  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-  // Opaque meshes first, then the backdrop only where they left the far
-  // plane (the depth test saves shading covered pixels), then what blends.
-  const bool meshes = queue_.HasCamera() && sceneProgramsReady_;
-  if (meshes) DrawMeshes(false);
-  if (!transparentClear) DrawBackground();
-  if (meshes) {
+  glClear(backdropDone ? GL_DEPTH_BUFFER_BIT : GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  if (!transparentClear && !backdropDone) DrawBackground();
+  if (queue_.HasCamera() && sceneProgramsReady_) {
+    DrawMeshes(false);
     DrawMeshes(true);
     DrawFx();
   }
@@ -896,8 +986,7 @@ void GlRenderer::DrawBackdropShader() {
 }
 
 void GlRenderer::DrawBackground() {
-  glEnable(GL_DEPTH_TEST);
-  glDepthFunc(GL_LEQUAL);
+  glDisable(GL_DEPTH_TEST);
   glDepthMask(GL_FALSE);
   glDisable(GL_BLEND);
   if (backdropCached_) {
@@ -948,6 +1037,7 @@ void GlRenderer::UseMeshShader(const MeshShader& m) {
   SetColor3(m.equator, L.ambientEquator);
   SetColor3(m.ground, L.ambientGround);
   SetFogUniforms(m.bgTop, m.bgBottom, m.fog, m.fogOn, m.viewH);
+  glUniform1f(m.edgeAa, edgeCoverage_ ? 1.0f : 0.0f);
 }
 
 void GlRenderer::DrawMeshes(bool transparentPass) {
@@ -967,14 +1057,19 @@ void GlRenderer::DrawMeshes(bool transparentPass) {
       UseMeshShader(meshShaders_[variant]);
       current = variant;
     }
-    if (b.transparent) {
+    glUniform1i(meshShaders_[variant].edgeKind, b.mesh == MeshKind::Disc       ? 1
+                                                : b.mesh == MeshKind::Cylinder ? 2
+                                                : b.mesh == MeshKind::Sphere   ? 3
+                                                                               : 0);
+    // Opaque meshes blend too when they fade their own outlines, and still
+    // hide what is behind them.
+    if (b.transparent || edgeCoverage_) {
       glEnable(GL_BLEND);
       glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-      glDepthMask(GL_FALSE);
     } else {
       glDisable(GL_BLEND);
-      glDepthMask(GL_TRUE);
     }
+    glDepthMask(b.transparent ? GL_FALSE : GL_TRUE);
     // Closed meshes hide their back faces; flat ones show both sides.
     if (b.mesh == MeshKind::Sphere || b.mesh == MeshKind::Cylinder)
       glEnable(GL_CULL_FACE);
@@ -1088,10 +1183,11 @@ bool GlRenderer::Capture(Scene* scene, int width, int height, bool alpha, const 
     if (error) *error = "cannot create an off-screen target of " + std::to_string(width) + "x" + std::to_string(height);
     return false;
   }
-  const bool windowSized = multisample_.width == width && multisample_.height == height;
-  Draw(picture.fbo, scene, width, height, uiList, alpha);
-  // A shot of another size than the window's frames gives its memory back.
-  if (!windowSized) multisample_.Release();
+  Draw(picture.fbo, scene, width, height, uiList, alpha, true);
+  // The samples only this shot needed give their memory back: unless the
+  // window's frames multisample at this size.
+  const bool frameSized = width == frameW_ && height == frameH_;
+  if (!frameSized || frameSmoothing_ != Smoothing::Multisample) multisample_.Release();
   std::vector<uint8_t> raw(static_cast<size_t>(width) * static_cast<size_t>(height) * 4);
   glBindFramebuffer(GL_FRAMEBUFFER, picture.fbo);
   glPixelStorei(GL_PACK_ALIGNMENT, 1);

@@ -57,6 +57,20 @@ class GlRenderer {
   void SetSamples(int samples);
   int Samples() const { return samples_; }
 
+  // How the frames and shots smooth the scene's edges. Multisampling where
+  // the GPU does it in its own memory; on a software rasterizer (llvmpipe,
+  // SwiftShader), which stores, tests and blends every sample, it triples
+  // the frame, so there the surfaces fade their own outlines instead: the
+  // outermost pixel of a sphere, a disc or a cylinder is blended over what
+  // is behind it by how much of it the surface covers (Coverage). Where no
+  // multisampled target can be made, frames and shots use Coverage too.
+  // With SetSamples(0 or 1) nothing is smoothed.
+  enum class Smoothing { Multisample, Coverage };
+  void SetFrameSmoothing(Smoothing how) { frameSmoothing_ = how; }
+  Smoothing FrameSmoothing() const { return frameSmoothing_; }
+  // Whether the context renders in software (from GL_RENDERER).
+  bool SoftwareRasterizer() const { return software_; }
+
   void SetUiTextureLookup(UiTextureLookup lookup) { uiLookup_ = lookup; }
   const RenderStats& LastStats() const { return stats_; }
   const RenderQueue& Queue() const { return queue_; }
@@ -68,8 +82,10 @@ class GlRenderer {
   bool CompileScenePrograms();
   // The frame into `target` (0: the window): the scene, through the
   // multisampled target when there is one, then the interface.
-  void Draw(unsigned target, Scene* scene, int width, int height, const ui::UiDrawList* uiList, bool transparentClear);
-  void DrawScene(bool transparentClear);
+  void Draw(unsigned target, Scene* scene, int width, int height, const ui::UiDrawList* uiList, bool transparentClear,
+            bool shot);
+  // The backdrop, then the meshes and effects, into `fbo` (bound).
+  void DrawScene(unsigned fbo, bool multisampled, bool transparentClear);
   // Puts the multisampled scene into `target`.
   void Resolve(unsigned target);
   void DrawBackground();
@@ -123,7 +139,7 @@ class GlRenderer {
   struct MeshShader {
     unsigned id = 0;
     int viewProj = -1, camPos = -1, camFwd = -1, lightCount = -1, lightDir = -1, lightColor = -1, sky = -1,
-        equator = -1, ground = -1, bgTop = -1, bgBottom = -1, fog = -1, fogOn = -1, viewH = -1;
+        equator = -1, ground = -1, bgTop = -1, bgBottom = -1, fog = -1, fogOn = -1, viewH = -1, edgeAa = -1, edgeKind = -1;
   };
   MeshShader meshShaders_[3];
   void UseMeshShader(const MeshShader& shader);
@@ -133,6 +149,7 @@ class GlRenderer {
   int uUiScreen_ = -1, uUiTex_ = -1;
   int uBgTop_ = -1, uBgBottom_ = -1, uBgGlow_ = -1, uBgSize_ = -1, uCopyTex_ = -1;
   int viewportW_ = 1, viewportH_ = 1;
+  int frameW_ = 0, frameH_ = 0;  // the size of the window's last frame
   // A framebuffer with colour and depth renderbuffers (RGBA8, 24-bit depth).
   struct Target {
     unsigned fbo = 0, color = 0, depth = 0;
@@ -145,8 +162,12 @@ class GlRenderer {
   bool sceneProgramsTried_ = false, sceneProgramsReady_ = false;
   int64_t framesDrawn_ = 0;
   int samples_ = 1;
+  bool smooth_ = false;  // edges are smoothed (more than one sample asked for)
   Target multisample_;  // the scene's, kept from frame to frame
   Target resolved_;     // where the scene is resolved when it cannot go straight to the window
+  Smoothing frameSmoothing_ = Smoothing::Multisample;
+  bool software_ = false;
+  bool edgeCoverage_ = false;  // this frame's surfaces fade their own outlines
   bool resolveStraight_ = true;
   bool windowResolveTested_ = false;  // the first resolve into the window has shown whether a straight one works
   int refusedWidth_ = 0, refusedHeight_ = 0;  // the last size no multisampled target could be made for

@@ -70,10 +70,10 @@ MeshData Disc(float inner) {
   return m;
 }
 
+// The side first, then the caps: a cap's smoothed edge blends over the
+// side behind it.
 MeshData Cylinder() {
   MeshData m;
-  Cap(m, -0.5f, -1, 0);
-  Cap(m, 0.5f, 1, 0);
   uint16_t base = Next(m);
   for (int s = 0; s <= kSegments; ++s) {
     float u = static_cast<float>(s) / kSegments;
@@ -87,6 +87,8 @@ MeshData Cylinder() {
     Tri(m, a, a + 1, a + 2);
     Tri(m, a + 1, a + 3, a + 2);
   }
+  Cap(m, -0.5f, -1, 0);
+  Cap(m, 0.5f, 1, 0);
   return m;
 }
 

@@ -156,6 +156,7 @@ void RenderQueue::Walk(GameObject* go) {
         item.distance = Vector3::Dot(item.model.GetPosition() - lighting_.cameraPosition, lighting_.cameraForward);
         transparent_.push_back(item);
       } else {
+        item.distance = Vector3::Dot(item.model.GetPosition() - lighting_.cameraPosition, lighting_.cameraForward);
         opaque_.push_back(item);
       }
     } else if (auto* ps = dynamic_cast<ParticleSystem*>(c)) {
@@ -191,22 +192,48 @@ void RenderQueue::AddInstance(const Item& item) {
   inst.extra[0] = m.GetFloat("_Glossiness", 0.35f);
   inst.extra[1] = m.GetFloat("_Emission", 0.0f);
   inst.extra[2] = std::clamp(m.GetFloat("_Metallic", 0.0f), 0.0f, 1.0f);
-  // The face kind, plus 8 for the player's halo ("_Halo" 1).
+  // The face kind, plus 8 for the player's halo ("_Halo" 1), plus 16 for
+  // a column without its top ("_OpenTop" 1).
   inst.extra[3] = static_cast<float>(m.face.empty() ? FaceKind::None : ParseFace(m.face)) +
-                  (m.GetFloat("_Halo", 0.0f) >= 0.5f ? 8.0f : 0.0f);
+                  (m.GetFloat("_Halo", 0.0f) >= 0.5f ? 8.0f : 0.0f) + (OpenTop(*item.renderer) ? 16.0f : 0.0f);
   if (mode == ShadingMode::Fog) inst.color[3] *= m.GetFloat("_Density", 1.0f);
   instances_.push_back(inst);
 }
 
+int RenderQueue::OpaqueLayer(const MeshRenderer& r) {
+  switch (r.mesh) {
+    case MeshKind::Cylinder: return OpenTop(r) ? 0 : 2;
+    case MeshKind::Disc:
+    case MeshKind::Ring:
+    case MeshKind::Quad: return 1;
+    case MeshKind::Sphere: return 3;
+  }
+  return 3;
+}
+
+bool RenderQueue::OpenTop(const MeshRenderer& r) {
+  return r.mesh == MeshKind::Cylinder && r.material.GetFloat("_OpenTop", 0.0f) >= 0.5f;
+}
+
 void RenderQueue::BuildMeshBatches() {
-  // Opaque: one instanced batch per mesh kind.
+  // Opaque: in layers, what things stand on before them (columns, then
+  // floors, then what stands on the floors), each layer far to near, one
+  // instanced batch per mesh kind in a layer. A silhouette's outermost
+  // pixels may be blended over what is behind them (see GlRenderer), so
+  // that has to be drawn first.
   std::sort(opaque_.begin(), opaque_.end(), [](const Item& a, const Item& b) {
+    const int la = OpaqueLayer(*a.renderer), lb = OpaqueLayer(*b.renderer);
+    if (la != lb) return la < lb;
     if (a.renderer->mesh != b.renderer->mesh) return static_cast<int>(a.renderer->mesh) < static_cast<int>(b.renderer->mesh);
+    if (a.distance != b.distance) return a.distance > b.distance;
     return a.order < b.order;
   });
+  int layer = -1;
   for (const Item& item : opaque_) {
-    if (meshBatches_.empty() || meshBatches_.back().mesh != item.renderer->mesh)
+    const int itemLayer = OpaqueLayer(*item.renderer);
+    if (meshBatches_.empty() || meshBatches_.back().mesh != item.renderer->mesh || itemLayer != layer)
       meshBatches_.push_back({item.renderer->mesh, false, false, static_cast<int>(instances_.size()), 0});
+    layer = itemLayer;
     AddInstance(item);
     ++meshBatches_.back().instanceCount;
   }

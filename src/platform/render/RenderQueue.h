@@ -4,8 +4,9 @@
 // GPU-ready batches. It needs no GPU, so the headless null renderer and the
 // tests run it as it is; the GL renderer uploads and draws what it built.
 //
-// Batching: every opaque mesh of one kind goes into one instanced batch
-// (colour, pattern and rim parameters are per instance), transparent meshes
+// Batching: opaque meshes go in layers (columns, floors, what stands on
+// them), far to near, and every mesh of one kind in a layer into one
+// instanced batch (colour, pattern and rim parameters are per instance), transparent meshes
 // are sorted back to front and consecutive ones of the same kind merged, and
 // all particles and trails go into one vertex stream per blend mode.
 // Buffers keep their capacity from frame to frame, so a steady scene makes
@@ -44,7 +45,7 @@ struct MeshInstance {
   float pattern[4];   // pattern colour
   float rim[4];       // rim colour (rgb) and strength (a)
   float params[4];    // pattern kind, rim power, pattern scale, shading mode
-  float extra[4];     // specular strength ("_Glossiness"), emission ("_Emission"), metal ("_Metallic"), face kind + 8 × halo
+  float extra[4];     // specular strength ("_Glossiness"), emission ("_Emission"), metal ("_Metallic"), face kind + 8 × halo + 16 × open top
 };
 
 struct MeshBatch {
@@ -119,6 +120,11 @@ class RenderQueue {
   void Walk(GameObject* go);
   void AddInstance(const Item& item);
   void BuildMeshBatches();
+  // The order of opaque meshes: columns (0), flat floors (1), other
+  // cylinders (2), spheres (3).
+  static int OpaqueLayer(const MeshRenderer& r);
+  // A column whose top is covered by what stands on it: its top cap is not drawn.
+  static bool OpenTop(const MeshRenderer& r);
   void AddParticles(const ParticleSystem& ps);
   void AddTrail(const TrailRenderer& trail);
   void Quad(std::vector<FxVertex>& out, Vector3 a, Vector3 b, Vector3 c, Vector3 d, Color ca, Color cb, Color cc, Color cd,

@@ -79,6 +79,11 @@ std::unique_ptr<GlContext> GlContext::Create(const Options& options, std::string
   if (!c->renderer_) return nullptr;
   int samples = options.samples;
   if (const char* env = SDL_getenv("TORVELLE_MSAA")) samples = SDL_atoi(env);
+  if (const char* how = SDL_getenv("TORVELLE_AA")) {
+    if (SDL_strcmp(how, "multisample") == 0) c->renderer_->SetFrameSmoothing(GlRenderer::Smoothing::Multisample);
+    else if (SDL_strcmp(how, "coverage") == 0) c->renderer_->SetFrameSmoothing(GlRenderer::Smoothing::Coverage);
+    else Log::Warning(std::string("[Render] TORVELLE_AA=") + how + " is neither multisample nor coverage; ignored");
+  }
   c->renderer_->SetSamples(samples);
   const char* driver = SDL_GetCurrentVideoDriver();
   c->flushAfterSwap_ = driver && SDL_strcmp(driver, "offscreen") == 0;

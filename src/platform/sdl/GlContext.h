@@ -5,7 +5,9 @@
 // is a hidden window of SDL's offscreen video driver that renders into
 // off-screen targets. The renderer smooths the scene's edges with
 // multisampling (Options::samples, 4 unless TORVELLE_MSAA=N asks for N;
-// 0 or 1: none) where the context offers it.
+// 0 or 1: none) where the context offers it; on a software rasterizer the
+// window's frames let the surfaces fade their own outlines instead
+// (TORVELLE_AA=multisample or coverage chooses; see GlRenderer::SetFrameSmoothing).
 #include <memory>
 #include <string>
 

@@ -77,6 +77,32 @@ TEST_F(RenderQueueTest, OpaqueMeshesOfOneKindShareOneBatchWhateverTheirColours) 
   EXPECT_EQ(queue.DrawCalls(), 3);
 }
 
+// Silhouettes may blend their outermost pixels over what is behind them, so
+// what things stand on draws first: columns, floors, the rest (coins), balls;
+// each far to near.
+TEST_F(RenderQueueTest, OpaqueMeshesDrawColumnsThenFloorsThenWhatStandsOnThemEachFarToNear) {
+  Mesh("NearBall", MeshKind::Sphere, {0, 0, 1});
+  Mesh("Coin", MeshKind::Cylinder, {0, 0, 2});
+  Mesh("FarBall", MeshKind::Sphere, {0, 0, 3});
+  Mesh("Floor", MeshKind::Disc, {0, 0, 4});
+  auto* column = Mesh("Column", MeshKind::Cylinder, {0, 0, 5});
+  column->material.SetFloat("_OpenTop", 1);
+  auto* deepColumn = Mesh("DeepColumn", MeshKind::Cylinder, {0, 0, 7});
+  deepColumn->material.SetFloat("_OpenTop", 1);
+  Mesh("FarFloor", MeshKind::Disc, {0, 0, 6});
+  ASSERT_TRUE(Build());
+  const auto& b = queue.MeshBatches();
+  ASSERT_EQ(b.size(), 4u);
+  const MeshKind kinds[] = {MeshKind::Cylinder, MeshKind::Disc, MeshKind::Cylinder, MeshKind::Sphere};
+  const float depths[] = {7, 5, 6, 4, 2, 3, 1};  // instance order
+  for (size_t i = 0; i < b.size(); ++i) EXPECT_EQ(b[i].mesh, kinds[i]) << i;
+  ASSERT_EQ(queue.Instances().size(), 7u);
+  for (size_t i = 0; i < 7; ++i) EXPECT_FLOAT_EQ(queue.Instances()[i].model[14], depths[i]) << i;
+  // The columns' tops are left out (flag 16 on the face slot); the coin keeps its caps.
+  EXPECT_FLOAT_EQ(queue.Instances()[0].extra[3], 16.0f);
+  EXPECT_FLOAT_EQ(queue.Instances()[4].extra[3], 0.0f);
+}
+
 TEST_F(RenderQueueTest, TransparentMeshesDrawAfterOpaqueOnesFromFarToNear) {
   Mesh("NearFog", MeshKind::Quad, {0, 0, 2}, Color{1, 1, 1, 0.5f});
   Mesh("Ball", MeshKind::Sphere, {0, 0, 5});

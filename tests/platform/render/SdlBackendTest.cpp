@@ -202,7 +202,7 @@ int BlendedEdgePixels(const std::vector<uint8_t>& rgba) {
   return n;
 }
 
-TEST_F(SdlBackendTest, MultisamplingSmoothsTheSceneEdgesInTheWindowAndInShotsAndCanBeTurnedOff) {
+TEST_F(SdlBackendTest, EdgesAreSmoothedInTheWindowAndInShotsEitherWayAndCanBeTurnedOff) {
   Engine engine;
   GameObject* cam = GameObject::Create("Main Camera");
   cam->transform()->SetPosition({0, 0, -5});
@@ -213,14 +213,21 @@ TEST_F(SdlBackendTest, MultisamplingSmoothsTheSceneEdgesInTheWindowAndInShotsAnd
   mr->material.color = Color{1, 0, 0, 1};
   GlRenderer& r = context_->Renderer();
   ASSERT_EQ(r.Samples(), 4);  // what the options ask for, and llvmpipe offers
+  // llvmpipe renders in software: its frames smooth by coverage unless told.
+  ASSERT_TRUE(r.SoftwareRasterizer());
+  EXPECT_EQ(r.FrameSmoothing(), GlRenderer::Smoothing::Coverage);
   SdlBackend backend(engine, *context_);
 
+  using S = GlRenderer::Smoothing;
   struct Case {
+    S how;
     int samples;
     bool smooth;
   };
-  for (const Case c : {Case{4, true}, Case{1, false}, Case{0, false}, Case{4, true}}) {
-    SCOPED_TRACE(c.samples);
+  for (const Case c : {Case{S::Multisample, 4, true}, Case{S::Coverage, 4, true}, Case{S::Multisample, 1, false},
+                       Case{S::Coverage, 0, false}, Case{S::Coverage, 4, true}, Case{S::Multisample, 4, true}}) {
+    SCOPED_TRACE(std::to_string(c.samples) + (c.how == S::Coverage ? " coverage" : " multisample"));
+    r.SetFrameSmoothing(c.how);
     r.SetSamples(c.samples);
     // The window's picture.
     backend.RunFrames(1);
@@ -234,7 +241,8 @@ TEST_F(SdlBackendTest, MultisamplingSmoothsTheSceneEdgesInTheWindowAndInShotsAnd
     ASSERT_TRUE(r.Capture(Scene::Active(), 1080, 1920, false, nullptr, big, &error)) << error;
     for (const auto* picture : {&window, &shot, &big}) {
       if (c.smooth) {
-        EXPECT_GT(BlendedEdgePixels(*picture), 200);
+        // Coverage fades only the pixels inside the outline, samples those on both sides of it.
+        EXPECT_GT(BlendedEdgePixels(*picture), c.how == S::Coverage ? 120 : 200);
       } else {
         EXPECT_LT(BlendedEdgePixels(*picture), 20);
       }
@@ -248,6 +256,47 @@ TEST_F(SdlBackendTest, MultisamplingSmoothsTheSceneEdgesInTheWindowAndInShotsAnd
   r.SetSamples(4096);
   EXPECT_GT(r.Samples(), 1);
   EXPECT_LT(r.Samples(), 4096);
+}
+
+// Coverage smoothing on every outline the game draws: a sphere's, a disc's
+// rim, a cylinder's side, caps and rims. Only the outermost pixels blend:
+// inside, each keeps its colour.
+TEST_F(SdlBackendTest, EverySurfaceFadesOnlyItsOwnOutermostPixelsWhenSmoothingByCoverage) {
+  Engine engine;
+  GameObject* cam = GameObject::Create("Main Camera");
+  cam->transform()->SetPosition({0, 0, -5});
+  cam->AddComponent<Camera>();
+  GlRenderer& r = context_->Renderer();
+  r.SetFrameSmoothing(GlRenderer::Smoothing::Coverage);
+  r.SetSamples(4);
+  SdlBackend backend(engine, *context_);
+  GameObject* go = GameObject::Create("Shape");
+  go->transform()->SetLocalScale({2, 2, 2});
+  auto* mr = go->AddComponent<MeshRenderer>();
+  mr->material.shader = "unlit";
+  mr->material.color = Color{1, 0, 0, 1};
+  struct Case {
+    MeshKind mesh;
+    Vector3 tilt;
+    bool openTop;
+  };
+  for (const Case c : {Case{MeshKind::Sphere, {}, false}, Case{MeshKind::Disc, {}, false},
+                       Case{MeshKind::Cylinder, {60, 0, 0}, false}, Case{MeshKind::Cylinder, {-60, 0, 0}, true}}) {
+    SCOPED_TRACE(static_cast<int>(c.mesh));
+    mr->mesh = c.mesh;
+    mr->material.SetFloat("_OpenTop", c.openTop ? 1.0f : 0.0f);
+    go->transform()->SetLocalEulerAngles(c.tilt);
+    std::vector<uint8_t> shot;
+    std::string error;
+    ASSERT_TRUE(r.Capture(Scene::Active(), 540, 960, false, nullptr, shot, &error)) << error;
+    int red = 0;
+    for (size_t i = 0; i + 3 < shot.size(); i += 4)
+      if (shot[i] > 240 && shot[i + 1] < 16) ++red;
+    const int blended = BlendedEdgePixels(shot);
+    EXPECT_GT(red, 5000);            // the inside is untouched
+    EXPECT_GT(blended, 120);         // its outline is smooth
+    EXPECT_LT(blended, red / 4);     // ... and only its outline
+  }
 }
 
 TEST_F(SdlBackendTest, TheBackdropIsDrawnOnceAndCopiedUntilItsColoursOrTheSizeChange) {
