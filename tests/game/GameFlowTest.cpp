@@ -318,9 +318,13 @@ TEST_F(GameFlow, SpecialBonusStageAndBackToTheSameStage) {
 namespace {
 
 TEST_F(GameFlow, FocusAndPauseKeepTheClockMarkAndEveryOwnedCoin) {
+  // The moment it left, on the real clock: a durable save may take the clock
+  // past a second's turn before it is read again.
+  const int64_t left = platform::WallClock::NowUnixSeconds();
   game->OnApplicationFocus(false);
   EXPECT_FALSE(game->flagAppResumed);
-  EXPECT_EQ(game->welcomeReward.GetLastPlayTime(), platform::WallClock::NowUnixSeconds());
+  EXPECT_GE(game->welcomeReward.GetLastPlayTime(), left);
+  EXPECT_LE(game->welcomeReward.GetLastPlayTime(), platform::WallClock::NowUnixSeconds());
   game->OnApplicationFocus(true);
   EXPECT_TRUE(game->flagAppResumed);
   game->welcomeReward.SetLastPlayTime(5);
