@@ -683,8 +683,9 @@ bool GlRenderer::Init(bool gles, std::string* error) {
   instanceCapacity_ = 256 * sizeof(MeshInstance);
   glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instanceCapacity_), nullptr, GL_DYNAMIC_DRAW);
 
-  for (int k = 0; k < Meshes::kKindCount; ++k) {
-    MeshData data = Meshes::Build(static_cast<MeshKind>(k));
+  // Every kind, then the sphere of fewer triangles.
+  for (int k = 0; k <= Meshes::kKindCount; ++k) {
+    MeshData data = k < Meshes::kKindCount ? Meshes::Build(static_cast<MeshKind>(k)) : Meshes::BuildSmallSphere();
     MeshGpu& m = meshes_[k];
     glGenVertexArrays(1, &m.vao);
     glBindVertexArray(m.vao);
@@ -831,7 +832,7 @@ void GlRenderer::Draw(unsigned target, Scene* scene, int width, int height, cons
   viewportW_ = std::max(1, width);
   viewportH_ = std::max(1, height);
   stats_ = {};
-  queue_.Build(scene, static_cast<float>(viewportW_) / static_cast<float>(viewportH_));
+  queue_.Build(scene, static_cast<float>(viewportW_) / static_cast<float>(viewportH_), viewportH_);
   const bool hasGeometry = queue_.HasCamera() && (!queue_.MeshBatches().empty() || !queue_.FxBatches().empty());
   // The first frame (a loading screen's) goes out before the scene's
   // shaders are compiled, unless it has meshes to draw.
@@ -1075,7 +1076,7 @@ void GlRenderer::DrawMeshes(bool transparentPass) {
       glEnable(GL_CULL_FACE);
     else
       glDisable(GL_CULL_FACE);
-    const MeshGpu& m = meshes_[static_cast<int>(b.mesh)];
+    const MeshGpu& m = meshes_[b.small ? Meshes::kKindCount : static_cast<int>(b.mesh)];
     glBindVertexArray(m.vao);
     glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
     for (int a = 0; a < 9; ++a)

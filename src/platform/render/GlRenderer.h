@@ -10,6 +10,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/render/Meshes.h"
 #include "platform/render/RenderQueue.h"
 #include "platform/ui/UiDrawList.h"
 
@@ -114,7 +115,7 @@ class GlRenderer {
 
   RenderQueue queue_;
   RenderStats stats_;
-  MeshGpu meshes_[5];
+  MeshGpu meshes_[Meshes::kKindCount + 1];  // by kind, then the small sphere
   unsigned instanceVbo_ = 0;
   size_t instanceCapacity_ = 0;
   unsigned fxVao_ = 0, fxVbo_ = 0;

@@ -21,9 +21,8 @@ void Tri(MeshData& m, int a, int b, int c) {
   m.indices.insert(m.indices.end(), {static_cast<uint16_t>(a), static_cast<uint16_t>(b), static_cast<uint16_t>(c)});
 }
 
-MeshData Sphere() {
+MeshData Sphere(int rings = 14, int segments = 24) {
   MeshData m;
-  const int rings = 14, segments = 24;
   for (int r = 0; r <= rings; ++r) {
     float v = static_cast<float>(r) / rings;
     float phi = v * Mathf::PI;  // from the top (+y) down
@@ -104,6 +103,8 @@ MeshData Quad() {
 }
 
 }  // namespace
+
+MeshData Meshes::BuildSmallSphere() { return Sphere(10, 16); }
 
 MeshData Meshes::Build(MeshKind kind) {
   switch (kind) {

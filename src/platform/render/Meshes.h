@@ -26,6 +26,9 @@ struct MeshData {
 
 namespace Meshes {
 MeshData Build(MeshKind kind);
+// A sphere of fewer triangles, for balls that cover few pixels: its outline
+// stays within a third of a pixel of a circle up to 40 pixels across.
+MeshData BuildSmallSphere();
 constexpr int kKindCount = 5;
 }  // namespace Meshes
 

@@ -80,7 +80,8 @@ RenderQueue::RenderQueue() {
   trails_.reserve(16);
 }
 
-bool RenderQueue::Build(Scene* scene, float aspect) {
+bool RenderQueue::Build(Scene* scene, float aspect, int viewportHeight) {
+  viewportHeight_ = static_cast<float>(viewportHeight);
   opaque_.clear();
   transparent_.clear();
   particles_.clear();
@@ -142,7 +143,7 @@ void RenderQueue::Walk(GameObject* go) {
     Component* c = go->GetComponentAt(i);
     if (!c || !c->IsActiveAndEnabled()) continue;
     if (auto* mr = dynamic_cast<MeshRenderer*>(c)) {
-      Item item{mr, go->transform()->LocalToWorldMatrix(), 0, static_cast<int>(opaque_.size() + transparent_.size())};
+      Item item{mr, go->transform()->LocalToWorldMatrix(), 0, false, static_cast<int>(opaque_.size() + transparent_.size())};
       if (mr->material.shader == "fog") {
         // A fog panel is a layer of mist under the arenas that never ends:
         // it stays under the camera as the camera travels along the path.
@@ -157,6 +158,7 @@ void RenderQueue::Walk(GameObject* go) {
         transparent_.push_back(item);
       } else {
         item.distance = Vector3::Dot(item.model.GetPosition() - lighting_.cameraPosition, lighting_.cameraForward);
+        item.small = mr->mesh == MeshKind::Sphere && SmallOnScreen(item.model);
         opaque_.push_back(item);
       }
     } else if (auto* ps = dynamic_cast<ParticleSystem*>(c)) {
@@ -200,6 +202,22 @@ void RenderQueue::AddInstance(const Item& item) {
   instances_.push_back(inst);
 }
 
+bool RenderQueue::SmallOnScreen(const Matrix4x4& model) const {
+  if (viewportHeight_ <= 0) return false;
+  // The projected radius: the world radius (half the largest scale) times
+  // the length of the view-projection's y row, over the clip w.
+  const float* vp = lighting_.viewProjection;
+  const Vector3 c = model.GetPosition();
+  const float w = vp[3] * c.x + vp[7] * c.y + vp[11] * c.z + vp[15];
+  if (w <= 0.01f) return false;
+  float scale = 0;
+  for (int col = 0; col < 3; ++col)
+    scale = std::max(scale, Vector3{model.m[0][col], model.m[1][col], model.m[2][col]}.Magnitude());
+  const float yRow = Vector3{vp[1], vp[5], vp[9]}.Magnitude();
+  const float acrossPixels = scale * yRow / w * viewportHeight_ * 0.5f;
+  return acrossPixels < kSmallSpherePixels;
+}
+
 int RenderQueue::OpaqueLayer(const MeshRenderer& r) {
   switch (r.mesh) {
     case MeshKind::Cylinder: return OpenTop(r) ? 0 : 2;
@@ -225,14 +243,16 @@ void RenderQueue::BuildMeshBatches() {
     const int la = OpaqueLayer(*a.renderer), lb = OpaqueLayer(*b.renderer);
     if (la != lb) return la < lb;
     if (a.renderer->mesh != b.renderer->mesh) return static_cast<int>(a.renderer->mesh) < static_cast<int>(b.renderer->mesh);
+    if (a.small != b.small) return b.small;
     if (a.distance != b.distance) return a.distance > b.distance;
     return a.order < b.order;
   });
   int layer = -1;
   for (const Item& item : opaque_) {
     const int itemLayer = OpaqueLayer(*item.renderer);
-    if (meshBatches_.empty() || meshBatches_.back().mesh != item.renderer->mesh || itemLayer != layer)
-      meshBatches_.push_back({item.renderer->mesh, false, false, static_cast<int>(instances_.size()), 0});
+    if (meshBatches_.empty() || meshBatches_.back().mesh != item.renderer->mesh || itemLayer != layer ||
+        meshBatches_.back().small != item.small)
+      meshBatches_.push_back({item.renderer->mesh, item.small, false, false, static_cast<int>(instances_.size()), 0});
     layer = itemLayer;
     AddInstance(item);
     ++meshBatches_.back().instanceCount;
@@ -247,7 +267,7 @@ void RenderQueue::BuildMeshBatches() {
   for (const Item& item : transparent_) {
     const bool fog = item.renderer->material.shader == "fog";
     if (first || meshBatches_.back().mesh != item.renderer->mesh || meshBatches_.back().fog != fog)
-      meshBatches_.push_back({item.renderer->mesh, true, fog, static_cast<int>(instances_.size()), 0});
+      meshBatches_.push_back({item.renderer->mesh, false, true, fog, static_cast<int>(instances_.size()), 0});
     first = false;
     AddInstance(item);
     ++meshBatches_.back().instanceCount;

@@ -50,6 +50,7 @@ struct MeshInstance {
 
 struct MeshBatch {
   MeshKind mesh = MeshKind::Sphere;
+  bool small = false;  // spheres drawn with fewer triangles (see Meshes::BuildSmallSphere)
   bool transparent = false;
   bool fog = false;  // fog panels ("fog" shader): a flat colour, drawn by a shader of their own
   int firstInstance = 0;
@@ -97,7 +98,10 @@ class RenderQueue {
 
   // Builds the frame for a viewport of the given aspect (width ÷ height).
   // False when the scene has no camera: the frame is then only cleared.
-  bool Build(Scene* scene, float aspect);
+  // With the viewport's height in pixels, opaque spheres less than
+  // kSmallSpherePixels across go into batches of their own, `small`.
+  bool Build(Scene* scene, float aspect, int viewportHeight = 0);
+  static constexpr float kSmallSpherePixels = 40;
 
   const FrameLighting& Lighting() const { return lighting_; }
   const std::vector<MeshInstance>& Instances() const { return instances_; }
@@ -115,6 +119,7 @@ class RenderQueue {
     const MeshRenderer* renderer;
     Matrix4x4 model;
     float distance;
+    bool small;
     int order;  // scene order, the last tie-break (std::sort never allocates; stable_sort does)
   };
   void Walk(GameObject* go);
@@ -130,7 +135,11 @@ class RenderQueue {
   void Quad(std::vector<FxVertex>& out, Vector3 a, Vector3 b, Vector3 c, Vector3 d, Color ca, Color cb, Color cc, Color cd,
             float v0, float v1);
 
+  // Whether an opaque sphere covers fewer than kSmallSpherePixels across.
+  bool SmallOnScreen(const Matrix4x4& model) const;
+
   FrameLighting lighting_{};
+  float viewportHeight_ = 0;
   bool hasCamera_ = false;
   Camera* camera_ = nullptr;
   Vector3 camRight_, camUp_;

@@ -20,12 +20,8 @@ Vector3 Normal(const MeshData& m, int i) {
   const float* v = &m.vertices[static_cast<size_t>(i) * MeshData::kFloatsPerVertex];
   return {v[3], v[4], v[5]};
 }
-}  // namespace
-
-class MeshesTest : public ::testing::TestWithParam<MeshKind> {};
-
-TEST_P(MeshesTest, FitsTheUnitBoxWithUnitNormalsAndOneWinding) {
-  MeshData m = Meshes::Build(GetParam());
+// Every corner within the unit box, unit normals, and one winding rule.
+void ExpectUnitBoxUnitNormalsOneWinding(const MeshData& m) {
   ASSERT_GT(m.TriangleCount(), 0);
   ASSERT_EQ(m.indices.size() % 3, 0u);
   for (uint16_t i : m.indices) ASSERT_LT(i, m.VertexCount());
@@ -46,6 +42,17 @@ TEST_P(MeshesTest, FitsTheUnitBoxWithUnitNormalsAndOneWinding) {
   }
   EXPECT_GT(against, 0);
   EXPECT_EQ(along, 0);
+}
+}  // namespace
+
+class MeshesTest : public ::testing::TestWithParam<MeshKind> {};
+
+TEST_P(MeshesTest, FitsTheUnitBoxWithUnitNormalsAndOneWinding) { ExpectUnitBoxUnitNormalsOneWinding(Meshes::Build(GetParam())); }
+
+TEST(SmallSphereTest, FitsTheUnitBoxWithUnitNormalsAndOneWindingInFewerTriangles) {
+  const MeshData small = Meshes::BuildSmallSphere();
+  ExpectUnitBoxUnitNormalsOneWinding(small);
+  EXPECT_LT(small.TriangleCount() * 2, Meshes::Build(MeshKind::Sphere).TriangleCount() + 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(AllKinds, MeshesTest,

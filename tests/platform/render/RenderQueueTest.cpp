@@ -103,6 +103,23 @@ TEST_F(RenderQueueTest, OpaqueMeshesDrawColumnsThenFloorsThenWhatStandsOnThemEac
   EXPECT_FLOAT_EQ(queue.Instances()[4].extra[3], 0.0f);
 }
 
+// Balls that cover few pixels are drawn with fewer triangles; near ones,
+// and any when the viewport's height is not given, with all of them.
+TEST_F(RenderQueueTest, SpheresFewPixelsAcrossGoIntoASmallSphereBatch) {
+  auto* near = Mesh("Near", MeshKind::Sphere, {0, 0, -8});  // 2 from the camera: ~200 px across
+  Mesh("Far", MeshKind::Sphere, {0, 0, 30});                // 40 away: ~20 px
+  near->gameObject()->transform()->SetLocalScale({0.5f, 0.5f, 0.5f});
+  ASSERT_TRUE(queue.Build(engine.GetScene().Active(), 540.0f / 960.0f, 960));
+  const auto& b = queue.MeshBatches();
+  ASSERT_EQ(b.size(), 2u);
+  EXPECT_FALSE(b[0].small);
+  EXPECT_FLOAT_EQ(queue.Instances()[static_cast<size_t>(b[0].firstInstance)].model[14], -8.0f);
+  EXPECT_TRUE(b[1].small);
+  ASSERT_TRUE(Build());
+  ASSERT_EQ(queue.MeshBatches().size(), 1u);
+  EXPECT_FALSE(queue.MeshBatches()[0].small);
+}
+
 TEST_F(RenderQueueTest, TransparentMeshesDrawAfterOpaqueOnesFromFarToNear) {
   Mesh("NearFog", MeshKind::Quad, {0, 0, 2}, Color{1, 1, 1, 0.5f});
   Mesh("Ball", MeshKind::Sphere, {0, 0, 5});
