@@ -27,6 +27,26 @@
   // (0 or 1: none), for measuring what the smoothing costs in a browser.
   var msaa = options.get('msaa');
   if (msaa !== null && /^[0-9]{1,2}$/.test(msaa)) Module.preRun.push(function () { ENV.TORVELLE_MSAA = msaa; });
+  // How frames smooth their edges, as TORVELLE_AA gives it on the desktop:
+  // ?aa=multisample or ?aa=coverage; by default coverage where the browser
+  // draws WebGL in software (SwiftShader), on which multisampling would
+  // triple the frame, and the renderer's own choice elsewhere.
+  var aa = options.get('aa');
+  if (aa !== 'multisample' && aa !== 'coverage') aa = softwareWebGl() ? 'coverage' : '';
+  if (aa) Module.preRun.push(function () { ENV.TORVELLE_AA = aa; });
+  function softwareWebGl() {
+    try {
+      var gl = document.createElement('canvas').getContext('webgl2');
+      if (!gl) return false;
+      var info = gl.getExtension('WEBGL_debug_renderer_info');
+      var name = String(gl.getParameter(info ? info.UNMASKED_RENDERER_WEBGL : gl.RENDERER) || '');
+      var lose = gl.getExtension('WEBGL_lose_context');
+      if (lose) lose.loseContext();
+      return /SwiftShader|llvmpipe|software/i.test(name);
+    } catch (e) {
+      return false;
+    }
+  }
   // No IndexedDB at all (turned off, or refused outright: reading it throws
   // in a sandboxed frame): the folder stays in memory.
   function indexedDbMissing() {
