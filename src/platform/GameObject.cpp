@@ -44,6 +44,13 @@ void GameObject::FindGameObjectsWithTag(std::string_view tag, std::vector<GameOb
   if (Scene* scene = Scene::Active()) scene->FindAllWithTag(tag, out);
 }
 
+void GameObject::SetTag(std::string tag) {
+  if (tag == tag_) return;
+  if (scene_) scene_->RemoveTagged(this);
+  tag_ = std::move(tag);
+  if (scene_) scene_->AddTagged(this);
+}
+
 void GameObject::SetActive(bool active) {
   if (activeSelf_ == active) return;
   activeSelf_ = active;

@@ -43,7 +43,7 @@ class GameObject final : public Object {
   const std::string& Name() const { return name_; }
   void SetName(std::string name) { name_ = std::move(name); }
   const std::string& Tag() const { return tag_; }
-  void SetTag(std::string tag) { tag_ = std::move(tag); }
+  void SetTag(std::string tag);
   bool CompareTag(std::string_view tag) const { return tag_ == tag; }
 
   bool ActiveSelf() const { return activeSelf_; }
@@ -114,6 +114,7 @@ class GameObject final : public Object {
   std::vector<std::unique_ptr<GameObject>> children_;
   std::vector<std::unique_ptr<Component>> components_;
   unsigned deactivations_ = 0;  // times it left the active hierarchy
+  mutable uint32_t tagMark_ = 0;  // the scene's tag lookups mark branches here
   bool activeSelf_ = true;
   bool activeInHierarchy_ = false;
   bool dontDestroyOnLoad_ = false;

@@ -60,11 +60,68 @@ void Scene::CollectTag(const ObjectList& list, std::string_view tag, std::vector
   }
 }
 
+// The tag lookups answer as FindTagIn / CollectTag do (the active objects
+// with the tag, first in tree order), from the tag index: none or one active
+// object with the tag needs no walk; more are put in order by a walk of
+// only the branches that lead to them.
+namespace {
+constexpr std::string_view kUntagged = "Untagged";
+}  // namespace
+
+void Scene::AddTagged(GameObject* go) {
+  if (go->tag_ == kUntagged) return;
+  auto& list = tagged_[go->tag_];
+  if (std::find(list.begin(), list.end(), go) == list.end()) list.push_back(go);
+}
+
+void Scene::RemoveTagged(GameObject* go) {
+  auto it = tagged_.find(go->tag_);
+  if (it == tagged_.end()) return;
+  std::erase(it->second, go);
+  if (it->second.empty()) tagged_.erase(it);
+}
+
+int Scene::MarkTagged(std::string_view tag, GameObject*& one) const {
+  one = nullptr;
+  const auto it = tagged_.find(tag);
+  if (it == tagged_.end()) return 0;
+  int active = 0;
+  for (GameObject* go : it->second) {
+    if (!go->activeInHierarchy_) continue;
+    if (active++ == 0) one = go;
+  }
+  if (active < 2) return active;
+  const uint32_t mark = ++tagMark_;
+  for (GameObject* go : it->second) {
+    if (!go->activeInHierarchy_) continue;
+    for (GameObject* a = go; a && a->tagMark_ != mark; a = a->parent_) a->tagMark_ = mark;
+  }
+  return active;
+}
+
+GameObject* Scene::FirstMarked(const ObjectList& list, std::string_view tag, uint32_t mark) {
+  for (const auto& child : list) {
+    if (child->tagMark_ != mark) continue;
+    if (child->tag_ == tag) return child.get();
+    if (GameObject* hit = FirstMarked(child->children_, tag, mark)) return hit;
+  }
+  return nullptr;
+}
+
+void Scene::CollectMarked(const ObjectList& list, std::string_view tag, uint32_t mark, std::vector<GameObject*>& out) {
+  for (const auto& child : list) {
+    if (child->tagMark_ != mark) continue;
+    if (child->tag_ == tag) out.push_back(child.get());
+    CollectMarked(child->children_, tag, mark, out);
+  }
+}
+
 Scene::Scene() = default;
 
 Scene::~Scene() {
   if (g_active == this) g_active = nullptr;
   // Without callbacks: whoever wanted them ran DestroyAll first.
+  tagged_.clear();
   roots_.clear();
   deadObjects_.clear();
   deadComponents_.clear();
@@ -107,11 +164,23 @@ GameObject* Scene::Find(std::string_view nameOrPath) const {
   return FindNameIn(roots_, nameOrPath);
 }
 
-GameObject* Scene::FindWithTag(std::string_view tag) const { return FindTagIn(roots_, tag); }
+GameObject* Scene::FindWithTag(std::string_view tag) const {
+  if (tag == kUntagged) return FindTagIn(roots_, tag);
+  GameObject* one = nullptr;
+  if (MarkTagged(tag, one) < 2) return one;
+  return FirstMarked(roots_, tag, tagMark_);
+}
 
 void Scene::FindAllWithTag(std::string_view tag, std::vector<GameObject*>& out) const {
   out.clear();
-  CollectTag(roots_, tag, out);
+  if (tag == kUntagged) {
+    CollectTag(roots_, tag, out);
+    return;
+  }
+  GameObject* one = nullptr;
+  const int n = MarkTagged(tag, one);
+  if (n == 1) out.push_back(one);
+  if (n > 1) CollectMarked(roots_, tag, tagMark_, out);
 }
 
 // ---------------------------------------------------------------- tree
@@ -155,6 +224,7 @@ void Scene::ActivateTree(GameObject* root) {
 
 void Scene::RegisterTree(GameObject* go) {
   go->scene_ = this;
+  AddTagged(go);
   for (auto& c : go->components_) Register(c.get());
   for (auto& child : go->children_) RegisterTree(child.get());
 }
@@ -353,6 +423,7 @@ void Scene::Kill(GameObject* go) {
     c->life_->alive = false;
   }
   for (auto& child : go->children_) Kill(child.get());
+  if (go->scene_ == this) RemoveTagged(go);
   go->scene_ = nullptr;
 }
 

@@ -5,7 +5,10 @@
 // order, and keeps removed objects' memory until no host callback is running.
 // The engine owns the one active scene; game code reaches it through the
 // static operations of GameObject and Object.
+#include <cstdint>
 #include <exception>
+#include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -117,10 +120,20 @@ class Scene {
   static GameObject* FindNameIn(const ObjectList& list, std::string_view name);
   static GameObject* FindTagIn(const ObjectList& list, std::string_view tag);
   static void CollectTag(const ObjectList& list, std::string_view tag, std::vector<GameObject*>& out);
+  // The objects in the scene with a tag (not "Untagged"), in no order.
+  void AddTagged(GameObject* go);
+  void RemoveTagged(GameObject* go);
+  // Marks the branches that lead to the active objects tagged `tag` and
+  // answers how many there are (one of them in `one`).
+  int MarkTagged(std::string_view tag, GameObject*& one) const;
+  static GameObject* FirstMarked(const ObjectList& list, std::string_view tag, uint32_t mark);
+  static void CollectMarked(const ObjectList& list, std::string_view tag, uint32_t mark, std::vector<GameObject*>& out);
   static void LogStepError(Component* c, const char* step, const char* what);
   static bool Alive(const Object* o) { return o->life_->alive; }
 
   std::vector<std::unique_ptr<GameObject>> roots_;
+  std::map<std::string, std::vector<GameObject*>, std::less<>> tagged_;
+  mutable uint32_t tagMark_ = 0;
   std::vector<Component*> components_;  // creation order; null = removed
   bool componentsDirty_ = false;
   // Changes whenever components_ does.

@@ -160,7 +160,7 @@ bool TreeBuilder::ApplyCommon(const json& node, Scope& scope, const std::string&
       }
     } else if (k == "tag") {
       if (v.is_string()) {
-        go.tag_ = v.get<std::string>();
+        go.SetTag(v.get<std::string>());
       } else {
         Error(scope, path, "tag: expected a string");
         ok = false;

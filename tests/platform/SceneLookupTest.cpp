@@ -80,6 +80,41 @@ TEST_F(SceneLookup, TagsSeeActiveAndMarkedObjectsUntilTheyGo) {
   EXPECT_TRUE(GameObject::FindGameObjectsWithTag("Enemy").empty());
 }
 
+// The first active tagged object in tree order (depth first, parents before
+// children), through moves in the tree, new tags, nesting and inactive
+// branches.
+TEST_F(SceneLookup, TagsAnswerInTreeOrderThroughMovesRetagsAndNesting) {
+  using List = std::vector<GameObject*>;
+  auto all = [](const char* tag) { return GameObject::FindGameObjectsWithTag(tag); };
+  GameObject* e3 = GameObject::Create("E3", effects->transform());
+  e3->SetTag("Enemy");
+  EXPECT_EQ(all("Enemy"), (List{ball, ball2, e3}));
+  ball2->transform()->SetSiblingIndex(0);
+  EXPECT_EQ(GameObject::FindWithTag("Enemy"), ball2);
+  EXPECT_EQ(all("Enemy"), (List{ball2, ball, e3}));
+  e3->transform()->SetParent(canvas->transform());
+  EXPECT_EQ(GameObject::FindWithTag("Enemy"), e3);
+  EXPECT_EQ(all("Enemy"), (List{e3, ball2, ball}));
+  ball2->SetTag("Coin");
+  EXPECT_EQ(all("Enemy"), (List{e3, ball}));
+  EXPECT_EQ(GameObject::FindWithTag("Coin"), ball2);
+  GameObject* inner = GameObject::Create("Inner", ball->transform());
+  inner->SetTag("Enemy");
+  GameObject* before = GameObject::Create("Before", stage->transform());
+  before->SetTag("Enemy");
+  before->transform()->SetAsFirstSibling();
+  e3->SetActive(false);
+  EXPECT_EQ(GameObject::FindWithTag("Enemy"), before);
+  EXPECT_EQ(all("Enemy"), (List{before, ball, inner}));
+  stage->SetActive(false);
+  EXPECT_EQ(GameObject::FindWithTag("Enemy"), nullptr);
+  EXPECT_EQ(GameObject::FindWithTag("Coin"), nullptr);
+  e3->SetActive(true);
+  EXPECT_EQ(all("Enemy"), (List{e3}));
+  EXPECT_EQ(GameObject::FindWithTag("Untagged"), canvas);
+  EXPECT_EQ(GameObject::FindWithTag("Nobody"), nullptr);
+}
+
 TEST_F(SceneLookup, WorldTransformThroughParents) {
   Transform* p = stage->transform();
   Transform* c = ball->transform();

@@ -169,6 +169,11 @@ TEST_F(TemplateTest, NestedInstancesTakeOverridesAndOuterReferences) {
   EXPECT_EQ(a->gameObject()->GetComponent<Probe>()->target, a->Find("Root/Label")->gameObject());
   // Only the active instance woke up.
   EXPECT_EQ(g_events, (std::vector<std::string>{"holder.Awake", "ball.Awake", "root.Awake"}));
+  // The tags the instance was built with are the ones the scene finds.
+  EXPECT_EQ(GameObject::FindWithTag("Enemy"), a->gameObject());
+  EXPECT_EQ(GameObject::FindGameObjectsWithTag("Enemy"), (std::vector<GameObject*>{a->gameObject()}));
+  Object::DestroyImmediate(holder);
+  EXPECT_EQ(GameObject::FindWithTag("Enemy"), nullptr);
 }
 
 TEST_F(TemplateTest, BrokenTemplatesLogTheKeyAndFieldAndLeaveNothing) {
