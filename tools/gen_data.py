@@ -269,10 +269,8 @@ def wave_sizes(n):
     if n <= 29:
         return [2, 3, 3]
     if n <= 39:
-        return [2, 2, 3]
-    if n <= 49:
-        return [2, 3, 3]
-    return [3, 3, 3]
+        return [3, 3, 3]
+    return [3, 3, 3, 3]
 
 
 def enemy_speed(n):
