@@ -141,6 +141,10 @@ def blocks(records):
     return {"%s/%s" % k: blocks_of(v, runs[k], asked(records)) for k, v in sorted(groups(records).items())}
 
 
+# The stage list's last record (tools/gen_data.py STAGE_COUNT).
+LAST_RECORD = 60
+
+
 def plot(records, path, stages_total=None):
     try:
         import matplotlib
@@ -191,6 +195,11 @@ def plot(records, path, stages_total=None):
     for ax in (top, bottom):
         for b in range(10, last, 10):
             ax.axvline(b + 0.5, color="grey", lw=0.5)
+        if last > LAST_RECORD:
+            # Past the last record the game replays its late block, stronger each time.
+            ax.axvspan(LAST_RECORD + 0.5, last + 0.5, color="orange", alpha=0.06)
+    if last > LAST_RECORD:
+        top.text(LAST_RECORD + 1, 2, "stages 41-60 replayed, enemies still growing", fontsize=8, color="grey")
     fig.suptitle("Torvelle difficulty curve: simulated players, stages 1-%d" % last)
     fig.tight_layout()
     fig.savefig(path, dpi=90)
