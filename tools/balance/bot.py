@@ -493,7 +493,7 @@ class Campaign:
 
     def run(self, stages, on_stage=None, keep_at=None):
         """Plays from the stage the save is at until past `stages` or stuck.
-        keep_at: (stage, folder): a copy of the save, made on that stage's
+        keep_at: {stage: folder}: a copy of the save, made on that stage's
         home screen before buying, goes to the folder."""
         g = self.g
         g.cmd({"cmd": "scene", "wait": "Game"})
@@ -505,9 +505,9 @@ class Campaign:
             stage = s["stage"]
             if stage > stages:
                 break
-            if keep_at and stage == keep_at[0]:
+            if keep_at and stage in keep_at:
                 g.wait(30)  # the save of the last clear is written by now
-                shutil.copytree(self.data_dir, keep_at[1], dirs_exist_ok=True)
+                shutil.copytree(self.data_dir, keep_at[stage], dirs_exist_ok=True)
             coins_held = s["coins"]["current"]
             bought = self.buy(s, stage)
             s = g.state()

@@ -7,8 +7,8 @@
 
 Each run is one bot (skill, buying strategy, seed) on a fresh data folder,
 from stage 1 until it has played --stages stages or is stuck (no clear in
---max-tries tries). --keep-save STAGE:FOLDER keeps a copy of the first
-seed's save as it reaches STAGE; --from-save starts every run from such a
+--max-tries tries). --keep-save STAGES:FOLDER keeps a copy of the first
+seed's save as it reaches each of the STAGES; --from-save starts every run from such a
 copy, so a stretch of stages can be played by many runs cheaply. Runs go in
 parallel: --jobs games at a time, driven by threads of this one process.
 Every finished stage is appended to OUT/results.jsonl; the table goes to
@@ -41,8 +41,8 @@ def play_one(args, skill, strategy, seed, sink, lock):
         shutil.copytree(args.from_save, data, dirs_exist_ok=True)
     keep_at = None
     if args.keep_save and seed == args.first_seed:
-        stage, folder = args.keep_save.split(":", 1)
-        keep_at = (int(stage), os.path.join(folder, "%s-%s" % (skill, strategy)))
+        stages, folder = args.keep_save.split(":", 1)
+        keep_at = {int(n): os.path.join(folder, "%s-%s-%s" % (skill, strategy, n)) for n in stages.split(",")}
     try:
         kinds = bot.KindNames(os.path.join(args.resources, "Data", "balls.json"))
         buttons = bot.Buttons(os.path.join(args.resources, "Prefabs", "UI", "GameUI.json"))
@@ -82,8 +82,8 @@ def main():
     ap.add_argument("--out", default=os.path.join(ROOT, "build", "balance"))
     ap.add_argument("--plot", default=None, help="PNG to draw (default OUT/balance.png)")
     ap.add_argument("--from-results", default=None)
-    ap.add_argument("--keep-save", default=None, metavar="STAGE:FOLDER",
-                    help="the first seed's run copies its save, as it reaches STAGE, to FOLDER/SKILL-STRATEGY")
+    ap.add_argument("--keep-save", default=None, metavar="STAGES:FOLDER",
+                    help="the first seed's run copies its save, as it reaches a STAGE (n or n,m,...), to FOLDER/SKILL-STRATEGY-STAGE")
     ap.add_argument("--from-save", default=None, metavar="FOLDER",
                     help="every run starts from a copy of this save (one --keep-save made) instead of stage 1")
     args = ap.parse_args()
