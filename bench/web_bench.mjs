@@ -2,7 +2,7 @@
 // downloads, how soon the page shows the loading scene and the game scene,
 // and what a frame of play costs, in Debian's headless Chromium with its
 // software WebGL on this machine.
-//   node bench/web_bench.mjs build/web/site [--runs N] [--phone 390x844@2] [--msaa N]
+//   node bench/web_bench.mjs build/web/site [--runs N] [--phone 390x844@2] [--msaa N] [--aa multisample|coverage]
 // Prints one line per figure, with its budget:
 //   download: wasm + data + page ≤ 15 MB before compression (and gzip'd);
 //   first frame of the loading scene ≤ 1.5 s after the page starts loading;
@@ -27,6 +27,9 @@ const PHONE = { width: Number(pw), height: Number(ph), scale: Number(ps), mobile
 // game's own choice when not given.
 const msaaAt = process.argv.indexOf('--msaa');
 const msaa = msaaAt > 0 ? String(Number(process.argv[msaaAt + 1])) : null;
+// How edges are smoothed (the page's aa option); the page's own choice when not given.
+const aaAt = process.argv.indexOf('--aa');
+const aa = aaAt > 0 ? process.argv[aaAt + 1] : null;
 const MB = 1024 * 1024;
 
 const quantile = (values, q) => {
@@ -103,7 +106,7 @@ async function main() {
   sizes();
   console.log(`phone: ${PHONE.width}×${PHONE.height} CSS pixels at ${PHONE.scale} (canvas ${PHONE.width * PHONE.scale}×${PHONE.height * PHONE.scale})`);
   const { server, url } = await startServer({ root: site });
-  const address = url + 'index.html?automation=1' + (msaa !== null ? `&msaa=${msaa}` : '');
+  const address = url + 'index.html?automation=1' + (msaa !== null ? `&msaa=${msaa}` : '') + (aa ? `&aa=${aa}` : '');
   const browser = await Browser.launch();
   try {
     const first = [], afterLoad = [], game = [];
