@@ -170,6 +170,7 @@ async function closeRightAfterTheBonus(browser, page, game, address) {
   await again.init(PHONE);
   const reopened = await loadGame(again, address);
   await again.evaluate('Module.pauseMainLoop()');
+  await reopened.frames(30);  // the game scene's objects have started
   const back = await reopened.state();
   check(back.screen !== 'LOGIN_BONUS' && back.skin === taken.skin &&
     JSON.stringify(back.ownedSkins) === JSON.stringify(taken.ownedSkins),
@@ -341,8 +342,10 @@ async function main() {
       historyAfter.currentIndex === history.currentIndex && historyAfter.entries.length === history.entries.length,
       `the browser's back closes the skin screen and stays in the game (${opened}, then ${closed}; ` +
       `history at ${historyAfter.currentIndex + 1} of ${historyAfter.entries.length}, was ${history.currentIndex + 1} of ${history.entries.length})`);
-    check(!page.console.some((l) => l.includes('resolving through a plain target')),
-      'the scene goes straight into the page\'s canvas (no copy through a plain target)');
+    // The browser names its GL "WebKit WebGL" to the game; the page finds
+    // the software renderer behind it and the surfaces smooth their own edges.
+    check(page.console.some((l) => l.includes('[Render] Edges smoothed by the surfaces\' own coverage')),
+      'on the browser\'s software renderer the surfaces smooth their own edges, not multisampling');
 
     const problems = page.console.filter((l) => /exception|\[Storage\]|^E /.test(l));
     check(problems.length === 0, `no errors in the page's console${problems.length ? ': ' + problems.slice(0, 5).join(' | ') : ''}`);
@@ -354,10 +357,17 @@ async function main() {
     await refused.send('Page.addScriptToEvaluateOnNewDocument', {
       source: 'Object.defineProperty(window, "indexedDB", { value: undefined, configurable: true });',
     });
-    await loadGame(refused, address);
+    // (With multisampling, as on a phone's GPU: the page's canvas has the
+    // format of the renderer's targets, so the scene is resolved straight
+    // into it, with no copy through a plain target.)
+    await loadGame(refused, address + '&aa=multisample');
+    await refused.evaluate('Module.torvelle.nextFrame().then(() => Module.torvelle.nextFrame())');
     const said = refused.console.filter((l) => l.includes('[Storage]'));
     check(said.length === 1 && /no lasting storage/.test(said[0]),
       `without storage the game runs and says so once (${said.length}: ${said[0] || 'nothing'})`);
+    check(refused.console.some((l) => l.includes('Edges smoothed by 4x multisampling')) &&
+      !refused.console.some((l) => l.includes('resolving through a plain target')),
+      'multisampled, the scene goes straight into the page\'s canvas (no copy through a plain target)');
   } catch (e) {
     check(false, 'the run: ' + e.message);
   } finally {
