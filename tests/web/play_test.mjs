@@ -257,12 +257,13 @@ async function main() {
     if (keepAt) mkdirSync(keepAt, { recursive: true });
     let cleared = null;
     for (let attempt = 1; attempt <= 6 && !cleared; attempt++) {
+      // (A try that ran out of time with the stage still on goes on from there.)
       let s = await toHome(game);
       if (s.screen === 'HOME') {
         await game.tap('UIHomeScreen/UITitle/Play/ButtonPlay');
         s = await game.waitForScreen(['PLAY'], 5);
       }
-      if (!check(s.screen === 'PLAY', `attempt ${attempt}: a tap on Play starts the stage (${s.screen})`)) break;
+      if (!check(s.screen === 'PLAY', `attempt ${attempt}: the stage is on, started by a tap on Play (${s.screen})`)) break;
       await game.frames(30);
       s = await playStage(game, shotFile, attempt);
       console.log(`     attempt ${attempt}: ${s.screen}, stage ${s.stage}, wave ${s.wave}, frame ${s.time.frame}`);
@@ -271,7 +272,7 @@ async function main() {
         await game.frames(110);
         if (!(await game.tap('UIDeadScreen/UIRetry/UIButtonRetryStage', { wait: false }))) await game.tap('UIDeadScreen/UICountDown/UIButtonNoThanks');
         await game.frames(120);
-      } else break;
+      } else if (s.screen !== 'PLAY') break;
     }
     if (!check(cleared !== null, 'stage 1 is cleared by drags that push the other balls off')) return;
 
