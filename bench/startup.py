@@ -9,10 +9,14 @@
                 of the play alone and of the whole process (start-up,
                 loading hold, play, exit).
 
-  python3 bench/startup.py BINARY first-frame [--runs N] [--cold]
+  python3 bench/startup.py BINARY first-frame [--runs N] [--cold] [--floor FLOOR]
   python3 bench/startup.py BINARY headless [--stages 1,30,59] [--seconds S]
 
---cold gives every run an empty GL shader cache. Prints one line per figure:
+--cold gives every run an empty GL shader cache. --floor FLOOR (the
+bench/gl_floor_bench program) also times, run by run between the game's
+runs, a process that loads the game's libraries and shows one cleared
+frame in the same kind of window and GL context: the part of the first
+frame that is process start-up and GL driver loading. Prints one line per figure:
 "name: median (min..max) over N runs". Medians: the machine is shared."""
 import argparse
 import json
@@ -55,6 +59,22 @@ def first_frame(binary, cold):
         p.wait(10)
     except subprocess.TimeoutExpired:
         p.kill()
+    shutil.rmtree(data, ignore_errors=True)
+    return shown
+
+
+def floor_frame(binary, cold):
+    """ms from the start of the floor program to its one cleared frame shown."""
+    data = tempfile.mkdtemp(prefix="torvelle-floor-")
+    extra = {"MESA_SHADER_CACHE_DIR": os.path.join(data, "shader-cache")} if cold else {}
+    start = time.monotonic()
+    p = subprocess.Popen([binary], stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, env=env(extra), text=True)
+    shown = None
+    for line in p.stdout:
+        if line.startswith("first frame shown"):
+            shown = (time.monotonic() - start) * 1000
+            break
+    p.wait()
     shutil.rmtree(data, ignore_errors=True)
     return shown
 
@@ -136,14 +156,23 @@ def main():
     ap.add_argument("what", choices=["first-frame", "headless"])
     ap.add_argument("--runs", type=int, default=5)
     ap.add_argument("--cold", action="store_true")
+    ap.add_argument("--floor", help="the bench/gl_floor_bench program, timed between the game's runs")
     ap.add_argument("--stages", default="1,30,59")
     ap.add_argument("--seconds", type=float, default=60)
     a = ap.parse_args()
     if a.what == "first-frame":
         tag = " (empty shader cache)" if a.cold else ""
-        firsts = [v for v in (first_frame(a.binary, a.cold) for _ in range(a.runs)) if v is not None]
+        firsts, floors = [], []
+        for _ in range(a.runs):
+            firsts.append(first_frame(a.binary, a.cold))
+            if a.floor:
+                floors.append(floor_frame(a.floor, a.cold))
+        firsts = [v for v in firsts if v is not None]
+        floors = [v for v in floors if v is not None]
         if firsts:
             summary("first frame of the loading scene" + tag, firsts, "ms")
+        if floors:
+            summary("  floor: a cleared frame of the same window and GL context, no game" + tag, floors, "ms")
         readies = [v for v in (game_ready(a.binary, a.cold) for _ in range(a.runs)) if v is not None]
         if readies:
             summary("game scene ready beyond the hold" + tag, readies, "ms")

@@ -86,9 +86,12 @@ def measure(folder, runs, soak, msaa_env):
             out = subprocess.run([sys.executable, os.path.join(HERE, "startup.py"), game] + args, capture_output=True,
                                  text=True, env=env()).stdout
             return out
-        out = startup(["first-frame", "--runs", str(max(3, runs))])
+        floor = program(folder, "gl_floor_bench")
+        out = startup(["first-frame", "--runs", str(max(3, runs))] + (["--floor", floor] if floor else []))
         m = re.search(r"first frame of the loading scene: ([\d.]+)", out)
         rows["first_frame"] = float(m.group(1)) if m else None
+        m = re.search(r"floor: [^:]*: ([\d.]+)", out)
+        rows["first_frame_floor"] = float(m.group(1)) if m else None
         m = re.search(r"game scene ready beyond the hold: ([-\d.]+)", out)
         rows["game_ready"] = float(m.group(1)) if m else None
         out = startup(["first-frame", "--runs", str(max(3, runs)), "--cold"])
@@ -118,6 +121,7 @@ ROWS = [
     ("  draw calls per frame", "frame_off_calls", "", None),
     ("real program's play frame with GL, stage 1 (ms, median)", "real_frame", "<= 8 ms", lambda v: v <= 8),
     ("first frame of the loading scene, whole process (ms)", "first_frame", "<= 100 ms", lambda v: v <= 100),
+    ("  floor: start-up and GL driver alone, one cleared frame (ms)", "first_frame_floor", "", None),
     ("  the same with an empty shader cache (ms)", "first_frame_cold", "<= 100 ms", lambda v: v <= 100),
     ("game scene ready with GL, beyond the 1.5 s hold (ms)", "game_ready", "<= 150 ms", lambda v: v <= 150),
     ("memory growth with the offscreen driver in play (MB/min)", "memory_growth", "flat", lambda v: abs(v) < 5),
