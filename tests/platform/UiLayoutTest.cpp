@@ -230,5 +230,30 @@ TEST_F(UiLayout, SpritesLoadFromPngResourcesAndMissingOnesAreLogged) {
   EXPECT_EQ(other->Texture(), kNoTexture);  // drawn as its plain colour
   EXPECT_EQ(log.Count(LogLevel::Error), 1u);
   EXPECT_TRUE(log.Contains(LogLevel::Error, "sprite not found: Textures/UI/NoSuchSprite"));
+
+  // Not an image at all: no texture, at once. An image whose header reads
+  // but whose pixels are cut off: its size is known, and it is transparent
+  // (logged once) when its pixels are first looked at.
+  ASSERT_TRUE(Files::WriteAtomic(dir / "Textures/UI/UiTestText.png", "not a picture", nullptr));
+  std::string png;
+  ASSERT_TRUE(Files::ReadAll(dir / "Textures/UI/UiTestSprite.png", &png, nullptr));
+  ASSERT_TRUE(Files::WriteAtomic(dir / "Textures/UI/UiTestCut.png", png.substr(0, 45), nullptr));
+  other->SetSprite("Textures/UI/UiTestText");
+  EXPECT_EQ(other->Texture(), kNoTexture);
+  EXPECT_TRUE(log.Contains(LogLevel::Error, "sprite is not a readable image: Textures/UI/UiTestText"));
+  other->SetSprite("Textures/UI/UiTestCut");
+  ASSERT_NE(other->Texture(), kNoTexture);
+  int w = 0, h = 0;
+  EXPECT_TRUE(TextureSize(other->Texture(), w, h));
+  EXPECT_EQ(w, 2);
+  EXPECT_EQ(h, 2);
+  EXPECT_FALSE(log.Contains(LogLevel::Error, "UiTestCut"));
+  const UiTexture* cut = FindUiTexture(other->Texture());
+  ASSERT_NE(cut, nullptr);
+  ASSERT_EQ(cut->rgba.size(), 16u);
+  EXPECT_EQ(cut->rgba[3], 0);
+  FindUiTexture(other->Texture());
+  EXPECT_EQ(log.Count(LogLevel::Error), 3u);
+  EXPECT_TRUE(log.Contains(LogLevel::Error, "sprite is not a readable image: Textures/UI/UiTestCut"));
   Resources::SetOverride({});
 }

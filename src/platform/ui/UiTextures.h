@@ -8,8 +8,12 @@
 
 namespace platform::ui {
 
-// A sprite by resource key, decoded once and kept; kNoTexture (and one
-// logged error per key) when it is missing or not a readable image.
+// A sprite by resource key, kept for the run: its size is read at once, its
+// pixels are decoded the first time FindUiTexture or AllUiTextures is asked
+// (a run without a renderer never decodes them). kNoTexture (and one logged
+// error per key) when it is missing or its header is not a readable image;
+// pixels that cannot be decoded later leave it transparent, with the same
+// error logged.
 UiTextureId LoadSprite(const std::string& key);
 // Size in pixels of a loaded texture; false for an unknown id.
 bool TextureSize(UiTextureId id, int& width, int& height);
