@@ -315,16 +315,19 @@ void main() {
     coverage = outlineCover(ndv, perPixel(ndv));
   }
 #else
-  if (uEdgeAa > 0.5 && uEdgeKind > 0) {
+  if (uEdgeAa > 0.5 && uEdgeKind == 1) {
+    float r = length(vLocalUv.xy);
+    coverage = rimCover(r, perPixel(r));
+  } else if (uEdgeAa > 0.5 && uEdgeKind == 2) {
     // Derivatives first: they are not defined inside branches that differ
-    // between neighbouring pixels.
+    // between neighbouring pixels (caps and sides).
     float r = length(vLocalUv.xy), dr = perPixel(r);
     float z = vWorld.w, dz = perPixel(z);
     vec3 toCam = normalize(uCamPos - vWorld.xyz);
     float ndv = dot(normalize(vNormal), toCam), dn = perPixel(ndv);
-    if (uEdgeKind == 1 || z > 2.0) {
+    if (z > 2.0) {
       coverage = rimCover(r, dr);
-    } else if (uEdgeKind == 2) {
+    } else {
       float rims = floor(vMetal * 0.5 + 0.01);
       coverage = outlineCover(abs(ndv), dn);
       if (mod(rims, 2.0) > 0.5) coverage = min(coverage, cover(z + 0.5, dz));
