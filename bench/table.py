@@ -65,8 +65,14 @@ def measure(folder, runs, soak, msaa_env):
             rows[f"frame_{label}_calls"] = median_of(rs, lambda r: r.get("draw_calls"))
     gs = program(folder, "game_start_bench")
     if gs:
-        rs = [bench_json(gs, "PlayFrameOffscreenGl").get("BM_PlayFrameOffscreenGl/iterations:1", {}) for _ in range(runs)]
-        rows["real_frame"] = median_of(rs, lambda r: r.get("median_us") and r["median_us"] / 1000.0)
+        # This benchmark prints its own summary (its reporter is the console's).
+        def real_frame():
+            out = subprocess.run([gs, "--benchmark_filter=PlayFrameOffscreenGl"], capture_output=True, text=True,
+                                 env=env()).stdout
+            m = re.search(r"frame with GL rendering median us\s+([\d.]+)", out)
+            return float(m.group(1)) / 1000.0 if m else None
+        vals = [v for v in (real_frame() for _ in range(runs)) if v is not None]
+        rows["real_frame"] = statistics.median(vals) if vals else None
     pb = program(folder, "physics_bench")
     if pb:
         ratios = []
