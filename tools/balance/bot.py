@@ -516,13 +516,21 @@ class Campaign:
                    "forceLevel": up["forceLevel"], "resistanceLevel": up["resistanceLevel"],
                    "coinsPercent": up["coinsPercent"], "coinsAfterBuying": s["coins"]["current"],
                    "tries": 0, "cleared": False, "outcomes": [], "tryTimes": [], "survival": {}}
+            misses = 0
             while rec["tries"] < self.max_tries:
                 s = self.settle()
                 if s["flags"]["flagShowingPowerUpTutorial"]:
                     rec["bought"] += self.buy(s, stage)
                 if not g.tap(self.b("GameController.StartPlay")):
+                    # No way to play: a screen the bot does not know. Give the
+                    # stage up (the run counts as stuck) instead of waiting forever.
+                    misses += 1
+                    if misses >= 3:
+                        rec["outcomes"].append("stall: %s" % s.get("screen"))
+                        break
                     g.wait(15)
                     continue
+                misses = 0
                 g.wait(30)  # the drag hint; the wave comes 0.5 s after play
                 rec["tries"] += 1
                 end, seconds, seen = Player(g, self.k, self.rng).play(self.try_seconds)
