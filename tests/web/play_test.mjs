@@ -358,17 +358,10 @@ async function main() {
     await refused.send('Page.addScriptToEvaluateOnNewDocument', {
       source: 'Object.defineProperty(window, "indexedDB", { value: undefined, configurable: true });',
     });
-    // (With multisampling, as on a phone's GPU: the page's canvas has the
-    // format of the renderer's targets, so the scene is resolved straight
-    // into it, with no copy through a plain target.)
-    await loadGame(refused, address + '&aa=multisample');
-    await refused.evaluate('Module.torvelle.nextFrame().then(() => Module.torvelle.nextFrame())');
+    await loadGame(refused, address);
     const said = refused.console.filter((l) => l.includes('[Storage]'));
     check(said.length === 1 && /no lasting storage/.test(said[0]),
       `without storage the game runs and says so once (${said.length}: ${said[0] || 'nothing'})`);
-    check(refused.console.some((l) => l.includes('Edges smoothed by 4x multisampling')) &&
-      !refused.console.some((l) => l.includes('resolving through a plain target')),
-      'multisampled, the scene goes straight into the page\'s canvas (no copy through a plain target)');
   } catch (e) {
     check(false, 'the run: ' + e.message);
   } finally {

@@ -1,17 +1,5 @@
 // What the C++ side of the browser build asks of the page (platform/web/WebPage.h).
 mergeInto(LibraryManager.library, {
-  // The page's canvas holds what the renderer draws into it: RGBA8, the
-  // format of the renderer's own targets, so its multisampled scene is
-  // resolved straight into the canvas. Without an alpha channel (what the
-  // browser's GL layer gives when SDL asks for no alpha size) the formats
-  // differ, and every frame would be resolved into a plain target first and
-  // copied from there: one more full-screen copy per frame. Every pixel the
-  // game draws is opaque, and the canvas is black beneath them.
-  $torvelleCanvasFormat__deps: ['$EGL'],
-  $torvelleCanvasFormat__postset: 'EGL.contextAttributes.alpha = true;',
-  $torvelleCanvasFormat: {},
-
-  torvelle_web_automation_requested__deps: ['$torvelleCanvasFormat'],
   torvelle_web_automation_requested: function () {
     return Module.torvelle && Module.torvelle.automation ? 1 : 0;
   },
