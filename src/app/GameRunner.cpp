@@ -73,6 +73,15 @@ void GroupSwitchWrites(const std::string& scene, bool begins) {
   else if (!begins) batch.reset();
 }
 
+// The quit's saves (the coins, the welcome reward's time, the day's analytics
+// data) go to the settings store in one transaction, durable once the quit's
+// steps are over, before the program goes on to end.
+void GroupQuitWrites(bool begins) {
+  static std::optional<RorOdoz::Settings::Batch> batch;
+  if (begins) batch.emplace();
+  else batch.reset();
+}
+
 bool WriteDump(const std::string& file) {
   std::string error;
   if (!platform::Files::WriteAtomic(file, platform::GameState::Build().dump(2) + "\n", &error)) {
@@ -229,6 +238,7 @@ int RunGame(const std::vector<std::string>& args) {
   platform::SceneLighting::RegisterCommand();
   platform::Engine& engine = host->engine.emplace();
   engine.SetPhysics(&host->physicsWorld);
+  engine.SetQuitObserver(&GroupQuitWrites);
   RegisterFoundationState();
   const int sceneStateToken = RegisterSceneState();
   platform::FeedbackLog::RegisterState();  // "sounds" and "haptics"

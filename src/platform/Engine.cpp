@@ -85,7 +85,9 @@ void Engine::ApplicationFocus(bool focused) {
 }
 
 void Engine::ApplicationQuit() {
+  if (quitObserver_) quitObserver_(true);
   scene_.ForEachEnabled("OnApplicationQuit", [](Component* c) { c->OnApplicationQuit(); });
+  if (quitObserver_) quitObserver_(false);
 }
 
 void Engine::Shutdown() {

@@ -47,6 +47,9 @@ class Engine {
   void ApplicationPause(bool paused);
   void ApplicationFocus(bool focused);
   void ApplicationQuit();
+  // Told (true) before the quit's steps run and (false) once they all have:
+  // the program groups the quit's saves with it. nullptr: none.
+  void SetQuitObserver(void (*observer)(bool begins)) { quitObserver_ = observer; }
 
   // Removes every object (with OnDisable / OnDestroy) and every sequence.
   // The destructor does this too.
@@ -58,6 +61,7 @@ class Engine {
   Scene scene_;
   Sequences sequences_;
   PhysicsStep* physics_ = nullptr;
+  void (*quitObserver_)(bool begins) = nullptr;
   double accumulator_ = 0;
   int maxFixedSteps_ = 64;
   Engine* previous_ = nullptr;

@@ -216,6 +216,20 @@ TEST_F(SceneLifecycle, ApplicationEventsReachActiveEnabledComponentsOnly) {
   EXPECT_EQ(Take(), (Events{"a.Pause(true)", "a.Focus(false)", "a.Pause(false)", "a.Quit"}));
 }
 
+// The program groups the quit's saves: it is told before the first quit step
+// and after the last.
+TEST_F(SceneLifecycle, TheQuitObserverFramesEveryQuitStep) {
+  GameObject::Create("A")->AddComponent<Rec>("a");
+  GameObject::Create("B")->AddComponent<Rec>("b");
+  Take();
+  engine.SetQuitObserver([](bool begins) { g_log.push_back(begins ? "quit begins" : "quit ends"); });
+  engine.ApplicationQuit();
+  EXPECT_EQ(Take(), (Events{"quit begins", "a.Quit", "b.Quit", "quit ends"}));
+  engine.SetQuitObserver(nullptr);
+  engine.ApplicationQuit();
+  EXPECT_EQ(Take(), (Events{"a.Quit", "b.Quit"}));
+}
+
 TEST_F(SceneLifecycle, AThrowingStepIsLoggedAndTheFrameGoesOn) {
   Rec* a = GameObject::Create("A")->AddComponent<Rec>("a");
   GameObject::Create("B")->AddComponent<Rec>("b");
