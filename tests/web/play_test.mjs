@@ -1,12 +1,14 @@
 // The browser build in a real browser: Debian's Chromium, headless, with a
 // phone's screen (390×844 CSS pixels at 2 device pixels each, touch). It
 // loads the page from a server of its own on 127.0.0.1, waits for the game
-// scene, plays stage 1 with real touch events (DevTools' dispatchTouchEvent,
+// scene, takes the day's bonus and closes the tab at once (a new tab finds
+// the bonus and the quit's saves in the browser's storage), plays stage 1 with real touch events (DevTools' dispatchTouchEvent,
 // as a finger would: the daily bonus, Play, then drags that ram the other
 // balls off the arena) until it is cleared, checks a screenshot of the
 // arena, then reloads the page and checks that the stage and the coins came
 // back from the browser's storage, that hiding the page pauses the game and
-// showing it resumes it. Last, a page whose browser refuses storage still
+// showing it resumes it, and that Escape and the browser's back are the back
+// key. Last, a page whose browser refuses storage still
 // plays, with one message about it.
 // A software renderer on a busy machine draws few frames a second, too few
 // to steer by: once the game scene is there the test holds the page's frame
