@@ -620,6 +620,11 @@ bool GlRenderer::CompileScenePrograms() {
   if (sceneProgramsTried_) return sceneProgramsReady_;
   sceneProgramsTried_ = true;
   std::string error;
+  copyProgram_ = Link(kCopyVs, kCopyFs, gles_, &error);
+  if (copyProgram_)
+    uCopyTex_ = glGetUniformLocation(copyProgram_, "uTex");
+  else
+    Log::Warning("[Render] The backdrop's copy does not compile here (" + error + "); it is drawn in full every frame");
   meshShaders_[0].id = Link(kMeshVs, kMeshFs, gles_, &error, "", kDepthFogGlsl);
   meshShaders_[1].id = meshShaders_[0].id ? Link(kMeshVs, kMeshFs, gles_, &error, "#define BALLS 1\n", kDepthFogGlsl) : 0;
   meshShaders_[2].id =
@@ -663,13 +668,12 @@ bool GlRenderer::CompileScenePrograms() {
 bool GlRenderer::Init(bool gles, std::string* error) {
   if (!gl::Load(error)) return false;
   gles_ = gles;
-  // What a loading screen draws (its backdrop and interface) is compiled
-  // now; the scene's mesh and effect shaders after the first frame (see
-  // CompileScenePrograms).
+  // What a loading screen's first frame draws (its backdrop, in place, and
+  // its interface) is compiled now; the backdrop's copy and the scene's
+  // mesh and effect shaders after the first frame (see CompileScenePrograms).
   uiProgram_ = Link(kUiVs, kUiFs, gles, error);
   bgProgram_ = uiProgram_ ? Link(kBgVs, kBgFs, gles, error) : 0;
-  copyProgram_ = bgProgram_ ? Link(kCopyVs, kCopyFs, gles, error) : 0;
-  if (!copyProgram_) return false;
+  if (!bgProgram_) return false;
 
   auto loc = [](unsigned p, const char* name) { return glGetUniformLocation(p, name); };
   uUiScreen_ = loc(uiProgram_, "uScreen");
@@ -678,7 +682,6 @@ bool GlRenderer::Init(bool gles, std::string* error) {
   uBgBottom_ = loc(bgProgram_, "uBottom");
   uBgGlow_ = loc(bgProgram_, "uGlow");
   uBgSize_ = loc(bgProgram_, "uSize");
-  uCopyTex_ = loc(copyProgram_, "uTex");
 
   // The instance stream, shared by every mesh's vertex array.
   glGenBuffers(1, &instanceVbo_);
@@ -862,7 +865,7 @@ void GlRenderer::Draw(unsigned target, Scene* scene, int width, int height, cons
     frameW_ = viewportW_;
     frameH_ = viewportH_;
   }
-  backdropCached_ = !transparentClear && PrepareBackdrop();
+  backdropCached_ = !transparentClear && copyProgram_ && PrepareBackdrop();
   const unsigned sceneTarget = multisampled ? multisample_.fbo : target;
   glBindFramebuffer(GL_FRAMEBUFFER, sceneTarget);
   DrawScene(sceneTarget, multisampled, transparentClear);
@@ -916,7 +919,11 @@ void GlRenderer::DrawScene(unsigned fbo, bool multisampled, bool transparentClea
   glDepthMask(GL_TRUE);
   // The backdrop first, behind everything: silhouettes blend their edges
   // over it. Its texture is copied in by a blit where the target takes one
-  // (a plain copy of memory on a software renderer), else drawn.
+  // (the cheapest copy on a software renderer), else drawn. The first frame
+  // draws it in place: llvmpipe builds its blit code at the first blit, and
+  // every shader at its first draw (tens of milliseconds each), which the
+  // loading screen's first frame must not wait for; the next frame, which
+  // compiles the scene's shaders, builds them.
   bool backdropDone = false;
   if (!transparentClear && backdropCached_ && !multisampled) {
     glBindFramebuffer(GL_READ_FRAMEBUFFER, backdrop_.fbo);

@@ -312,7 +312,10 @@ TEST_F(SdlBackendTest, TheBackdropIsDrawnOnceAndCopiedUntilItsColoursOrTheSizeCh
     EXPECT_TRUE(r.Capture(Scene::Active(), w, h, false, nullptr, px, &error)) << error;
     return px;
   };
+  // The first frame draws it in place, before the copy's shader is built.
+  const auto first = shot(540, 960);
   const auto drawn = shot(540, 960);
+  EXPECT_EQ(drawn, first);
   const int drawnCalls = r.LastStats().drawCalls;
   const auto copied = shot(540, 960);
   EXPECT_EQ(r.LastStats().drawCalls, drawnCalls - 1);  // no backdrop of its own this time
