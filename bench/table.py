@@ -57,7 +57,9 @@ def measure(folder, runs, soak, msaa_env):
     rows = {}
     rb = program(folder, "render_bench")
     if rb:
-        for label, extra in (("on", {}), ("off", {"TORVELLE_MSAA": "0"})):
+        # on: the renderer's own smoothing (on llvmpipe the surfaces' coverage);
+        # msaa: 4x multisampling instead; off: none.
+        for label, extra in (("on", {}), ("msaa", {"TORVELLE_AA": "multisample"}), ("off", {"TORVELLE_MSAA": "0"})):
             rs = [bench_json(rb, "PlayFrameOffscreenGl", {**extra, **msaa_env}) for _ in range(runs)]
             rs = [r.get("BM_PlayFrameOffscreenGl/iterations:300", {}) for r in rs]
             rows[f"frame_{label}"] = median_of(rs, lambda r: r.get("median_ms"))
@@ -119,13 +121,14 @@ def measure(folder, runs, soak, msaa_env):
 
 
 ROWS = [
-    ("full play frame 540x960, LP_NUM_THREADS=2, 4x MSAA (ms, median)", "frame_on", "<= 8 ms", lambda v: v <= 8),
+    ("full play frame 540x960, LP_NUM_THREADS=2, edges smoothed (ms, median)", "frame_on", "<= 8 ms", lambda v: v <= 8),
     ("  the same, CPU ms per frame (game + llvmpipe threads)", "frame_on_cpu", "", None),
     ("  draw calls per frame", "frame_on_calls", "", None),
+    ("  the same smoothed by 4x multisampling instead (ms, median)", "frame_msaa", "", None),
     ("full play frame, anti-aliasing off (ms, median)", "frame_off", "<= 8 ms", lambda v: v <= 8),
     ("  the same, CPU ms per frame", "frame_off_cpu", "", None),
     ("  draw calls per frame", "frame_off_calls", "", None),
-    ("real program's play frame with GL, stage 1 (ms, median)", "real_frame", "<= 8 ms", lambda v: v <= 8),
+    ("real program's play frame with GL, stage 1, smoothed (ms, median)", "real_frame", "<= 8 ms", lambda v: v <= 8),
     ("first frame of the loading scene, whole process (ms)", "first_frame", "<= 100 ms", lambda v: v <= 100),
     ("  floor: start-up and GL driver alone, one cleared frame (ms)", "first_frame_floor", "", None),
     ("  the same with an empty shader cache (ms)", "first_frame_cold", "<= 100 ms", lambda v: v <= 100),
