@@ -371,7 +371,7 @@ def normal_stage(n, seq):
         if w == count_waves - 1 and n in BOSSES:
             count -= 1  # the big ball takes a place in the last wave
         if n == 1:
-            ids = ["CenterS", "FriendXS"] if w == 0 else ["FriendXS", "FriendXS"]
+            ids = ["CenterS", "FriendXS"] if w == 0 else ["FriendXS", "FriendXS", "FriendXS"]
         else:
             ids = draw_wave(n, count, seq, [b for wave in kinds for b in wave])
         if w == count_waves - 1 and newest and n > 1:

@@ -2,6 +2,8 @@
 // sound object plays its clip through the effects mixer, the haptic pulses
 // reach the haptics device only while vibration is on, and the feedback log
 // keeps both in order.
+#include <algorithm>
+
 #include "GameFixture.h"
 
 #include "arena/PlayerController.h"
@@ -96,12 +98,21 @@ TEST_F(Feedback, AClearEndsWithTheSuccessPatternAndALossWithTheFailurePattern) {
     FeedbackLog::Clear();
     game->StartPlay();
     ASSERT_TRUE(ClearStage());
-    // The knock-outs were heard, then the clear was felt.
-    ASSERT_FALSE(FeedbackLog::Sounds().empty());
-    for (const auto& s : FeedbackLog::Sounds()) EXPECT_EQ(s.source.rfind("SfxEnemyDead", 0), 0u) << s.source;
+    // The knock-outs were heard, then the clear was felt (balls that touch
+    // while a wave lands are heard and felt too).
+    int knockOuts = 0;
+    for (const auto& s : FeedbackLog::Sounds()) {
+      EXPECT_TRUE(s.source.rfind("SfxEnemyDead", 0) == 0 || s.source == "SfxCollition") << s.source;
+      if (s.source.rfind("SfxEnemyDead", 0) == 0) ++knockOuts;
+    }
+    EXPECT_GT(knockOuts, 0);
     if (vibration) {
-      ASSERT_EQ(FeedbackLog::HapticPatterns(), Strings{"success"});
-      EXPECT_GT(FeedbackLog::Haptics()[0].n, FeedbackLog::Sounds().back().n);
+      const Strings patterns = FeedbackLog::HapticPatterns();
+      ASSERT_FALSE(patterns.empty());
+      EXPECT_EQ(patterns.back(), "success");
+      EXPECT_EQ(std::count(patterns.begin(), patterns.end(), "success"), 1);
+      EXPECT_EQ(std::count(patterns.begin(), patterns.end(), "failure"), 0);
+      EXPECT_GT(FeedbackLog::Haptics().back().n, FeedbackLog::Sounds().back().n);
     } else {
       EXPECT_TRUE(FeedbackLog::Haptics().empty());
     }

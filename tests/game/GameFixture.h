@@ -4,6 +4,7 @@
 // controller exactly as the program does.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -136,13 +137,18 @@ class Fixture : public testing::Test {
     return {c.x + stage->GetCurrentGameStageRadius() + 1.0f, c.y, c.z};
   }
 
-  // Places every enemy of the wave beyond the rim, without running a frame.
+  // Places every enemy of the wave beyond the rim, each in its own direction
+  // (balls put on one spot would knock into each other), without running a frame.
   void PushEnemiesOut() {
-    for (platform::GameObject* o : platform::GameObject::FindGameObjectsWithTag("Enemy")) {
+    const auto enemies = platform::GameObject::FindGameObjectsWithTag("Enemy");
+    const platform::Vector3 c = stage->GetCurrentStagePosition();
+    const float r = stage->GetCurrentGameStageRadius() + 1.0f;
+    for (size_t i = 0; i < enemies.size(); ++i) {
+      platform::GameObject* o = enemies[i];
       auto* e = o->GetComponent<Torvelle::EnemyController>();
       if (!e) continue;
-      platform::Vector3 p = OutsideRim();
-      o->transform()->SetPosition({p.x, p.y, o->transform()->Position().z});
+      const float a = 6.2831853f * static_cast<float>(i) / static_cast<float>(enemies.size());
+      o->transform()->SetPosition({c.x + r * std::cos(a), c.y + r * std::sin(a), o->transform()->Position().z});
       e->StopRolling();
     }
   }
