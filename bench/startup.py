@@ -39,11 +39,25 @@ def env(extra=None):
     e.update(extra or {})
     return e
 
+def scratch(prefix, cold):
+    """A fresh data folder, and the environment that gives the run an empty shader cache when `cold`."""
+    data = tempfile.mkdtemp(prefix=prefix)
+    return data, ({"MESA_SHADER_CACHE_DIR": os.path.join(data, "shader-cache")} if cold else {})
+
+
+def stop(p, data):
+    """Ends a run that is still going and removes its data folder."""
+    p.terminate()
+    try:
+        p.wait(10)
+    except subprocess.TimeoutExpired:
+        p.kill()
+    shutil.rmtree(data, ignore_errors=True)
+
 
 def first_frame(binary, cold):
     """ms from the program's start to its first frame shown (the script's one-frame wait answered)."""
-    data = tempfile.mkdtemp(prefix="torvelle-start-")
-    extra = {"MESA_SHADER_CACHE_DIR": os.path.join(data, "shader-cache")} if cold else {}
+    data, extra = scratch("torvelle-start-", cold)
     start = time.monotonic()
     p = subprocess.Popen([binary, "--data-dir", os.path.join(data, "d"), "--script", "-"], stdin=subprocess.PIPE,
                          stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, env=env(extra), text=True, bufsize=1)
@@ -54,19 +68,13 @@ def first_frame(binary, cold):
         if line.startswith("{") and '"wait"' in line:
             shown = (time.monotonic() - start) * 1000
             break
-    p.terminate()
-    try:
-        p.wait(10)
-    except subprocess.TimeoutExpired:
-        p.kill()
-    shutil.rmtree(data, ignore_errors=True)
+    stop(p, data)
     return shown
 
 
 def floor_frame(binary, cold):
     """ms from the start of the floor program to its one cleared frame shown."""
-    data = tempfile.mkdtemp(prefix="torvelle-floor-")
-    extra = {"MESA_SHADER_CACHE_DIR": os.path.join(data, "shader-cache")} if cold else {}
+    data, extra = scratch("torvelle-floor-", cold)
     start = time.monotonic()
     p = subprocess.Popen([binary], stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, env=env(extra), text=True)
     shown = None
@@ -82,8 +90,7 @@ def floor_frame(binary, cold):
 def game_ready(binary, cold):
     """ms from the loading scene's first frame + the hold to the game scene's first frame, on the real clock
     (from the renderer's "First frame of" log lines; None when the program does not write them)."""
-    data = tempfile.mkdtemp(prefix="torvelle-start-")
-    extra = {"MESA_SHADER_CACHE_DIR": os.path.join(data, "shader-cache")} if cold else {}
+    data, extra = scratch("torvelle-start-", cold)
     start = time.monotonic()
     p = subprocess.Popen([binary, "--data-dir", os.path.join(data, "d")], stdout=subprocess.PIPE,
                          stderr=subprocess.STDOUT, env=env(extra), text=True, bufsize=1)
@@ -102,12 +109,7 @@ def game_ready(binary, cold):
     threading.Thread(target=read, daemon=True).start()
     got.wait(20)  # a program without those lines gives nothing here
     loading, game = seen.get("Loading"), seen.get("Game")
-    p.terminate()
-    try:
-        p.wait(10)
-    except subprocess.TimeoutExpired:
-        p.kill()
-    shutil.rmtree(data, ignore_errors=True)
+    stop(p, data)
     return None if loading is None or game is None else game - loading - HOLD * 1000
 
 

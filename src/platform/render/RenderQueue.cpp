@@ -121,6 +121,10 @@ bool RenderQueue::Build(Scene* scene, float aspect, int viewportHeight) {
   camRight_ = ct->Right();
   camUp_ = ct->Up();
   ColumnMajor(camera_->ViewProjection(aspect), lighting_.viewProjection);
+  {
+    const float* vp = lighting_.viewProjection;
+    yRowLength_ = Vector3{vp[1], vp[5], vp[9]}.Magnitude();
+  }
 
   for (int i = 0; i < scene->RootCount(); ++i) Walk(scene->GetRoot(i));
 
@@ -143,7 +147,8 @@ void RenderQueue::Walk(GameObject* go) {
     Component* c = go->GetComponentAt(i);
     if (!c || !c->IsActiveAndEnabled()) continue;
     if (auto* mr = dynamic_cast<MeshRenderer*>(c)) {
-      Item item{mr, go->transform()->LocalToWorldMatrix(), 0, false, static_cast<int>(opaque_.size() + transparent_.size())};
+      Item item{mr, go->transform()->LocalToWorldMatrix(), 0, false, OpenTop(*mr), 0,
+                static_cast<int>(opaque_.size() + transparent_.size())};
       if (mr->material.shader == "fog") {
         // A fog panel is a layer of mist under the arenas that never ends:
         // it stays under the camera as the camera travels along the path.
@@ -159,6 +164,7 @@ void RenderQueue::Walk(GameObject* go) {
       } else {
         item.distance = Vector3::Dot(item.model.GetPosition() - lighting_.cameraPosition, lighting_.cameraForward);
         item.small = mr->mesh == MeshKind::Sphere && SmallOnScreen(item.model);
+        item.layer = OpaqueLayer(mr->mesh, item.openTop);
         opaque_.push_back(item);
       }
     } else if (auto* ps = dynamic_cast<ParticleSystem*>(c)) {
@@ -197,7 +203,7 @@ void RenderQueue::AddInstance(const Item& item) {
   // The face kind, plus 8 for the player's halo ("_Halo" 1), plus 16 for
   // a column without its top ("_OpenTop" 1).
   inst.extra[3] = static_cast<float>(m.face.empty() ? FaceKind::None : ParseFace(m.face)) +
-                  (m.GetFloat("_Halo", 0.0f) >= 0.5f ? 8.0f : 0.0f) + (OpenTop(*item.renderer) ? 16.0f : 0.0f);
+                  (m.GetFloat("_Halo", 0.0f) >= 0.5f ? 8.0f : 0.0f) + (item.openTop ? 16.0f : 0.0f);
   if (mode == ShadingMode::Fog) inst.color[3] *= m.GetFloat("_Density", 1.0f);
   instances_.push_back(inst);
 }
@@ -213,14 +219,13 @@ bool RenderQueue::SmallOnScreen(const Matrix4x4& model) const {
   float scale = 0;
   for (int col = 0; col < 3; ++col)
     scale = std::max(scale, Vector3{model.m[0][col], model.m[1][col], model.m[2][col]}.Magnitude());
-  const float yRow = Vector3{vp[1], vp[5], vp[9]}.Magnitude();
-  const float acrossPixels = scale * yRow / w * viewportHeight_ * 0.5f;
+  const float acrossPixels = scale * yRowLength_ / w * viewportHeight_ * 0.5f;
   return acrossPixels < kSmallSpherePixels;
 }
 
-int RenderQueue::OpaqueLayer(const MeshRenderer& r) {
-  switch (r.mesh) {
-    case MeshKind::Cylinder: return OpenTop(r) ? 0 : 2;
+int RenderQueue::OpaqueLayer(MeshKind mesh, bool openTop) {
+  switch (mesh) {
+    case MeshKind::Cylinder: return openTop ? 0 : 2;
     case MeshKind::Disc:
     case MeshKind::Ring:
     case MeshKind::Quad: return 1;
@@ -240,8 +245,7 @@ void RenderQueue::BuildMeshBatches() {
   // pixels may be blended over what is behind them (see GlRenderer), so
   // that has to be drawn first.
   std::sort(opaque_.begin(), opaque_.end(), [](const Item& a, const Item& b) {
-    const int la = OpaqueLayer(*a.renderer), lb = OpaqueLayer(*b.renderer);
-    if (la != lb) return la < lb;
+    if (a.layer != b.layer) return a.layer < b.layer;
     if (a.renderer->mesh != b.renderer->mesh) return static_cast<int>(a.renderer->mesh) < static_cast<int>(b.renderer->mesh);
     if (a.small != b.small) return b.small;
     if (a.distance != b.distance) return a.distance > b.distance;
@@ -249,11 +253,10 @@ void RenderQueue::BuildMeshBatches() {
   });
   int layer = -1;
   for (const Item& item : opaque_) {
-    const int itemLayer = OpaqueLayer(*item.renderer);
-    if (meshBatches_.empty() || meshBatches_.back().mesh != item.renderer->mesh || itemLayer != layer ||
+    if (meshBatches_.empty() || meshBatches_.back().mesh != item.renderer->mesh || item.layer != layer ||
         meshBatches_.back().small != item.small)
       meshBatches_.push_back({item.renderer->mesh, item.small, false, false, static_cast<int>(instances_.size()), 0});
-    layer = itemLayer;
+    layer = item.layer;
     AddInstance(item);
     ++meshBatches_.back().instanceCount;
   }

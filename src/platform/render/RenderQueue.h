@@ -119,7 +119,9 @@ class RenderQueue {
     const MeshRenderer* renderer;
     Matrix4x4 model;
     float distance;
-    bool small;
+    bool small;     // an opaque sphere few pixels across
+    bool openTop;   // a cylinder without its top cap (OpenTop)
+    int layer;      // of an opaque mesh (OpaqueLayer)
     int order;  // scene order, the last tie-break (std::sort never allocates; stable_sort does)
   };
   void Walk(GameObject* go);
@@ -127,7 +129,7 @@ class RenderQueue {
   void BuildMeshBatches();
   // The order of opaque meshes: columns (0), flat floors (1), other
   // cylinders (2), spheres (3).
-  static int OpaqueLayer(const MeshRenderer& r);
+  static int OpaqueLayer(MeshKind mesh, bool openTop);
   // A column whose top is covered by what stands on it: its top cap is not drawn.
   static bool OpenTop(const MeshRenderer& r);
   void AddParticles(const ParticleSystem& ps);
@@ -140,6 +142,7 @@ class RenderQueue {
 
   FrameLighting lighting_{};
   float viewportHeight_ = 0;
+  float yRowLength_ = 0;  // of the frame's view-projection: a world length's height on screen, times w
   bool hasCamera_ = false;
   Camera* camera_ = nullptr;
   Vector3 camRight_, camUp_;
