@@ -8,20 +8,18 @@
 
 namespace platform {
 namespace {
-using nlohmann::json;
-
-bool FitsInt(const json& v) {
+bool FitsInt(JsonValue v) {
   if (!v.is_number_integer()) return false;
-  if (v.is_number_unsigned()) return v.get<unsigned long long>() <= static_cast<unsigned long long>(INT32_MAX);
-  long long n = v.get<long long>();
+  if (v.is_number_unsigned()) return v.AsUnsigned() <= static_cast<unsigned long long>(INT32_MAX);
+  long long n = v.AsInteger();
   return n >= INT32_MIN && n <= INT32_MAX;
 }
 
-bool NumberList(const json& v, size_t minCount, size_t maxCount, float* out) {
+bool NumberList(JsonValue v, size_t minCount, size_t maxCount, float* out) {
   if (!v.is_array() || v.size() < minCount || v.size() > maxCount) return false;
   for (size_t i = 0; i < v.size(); ++i) {
     if (!v[i].is_number()) return false;
-    out[i] = v[i].get<float>();
+    out[i] = v[i].AsFloat();
   }
   return true;
 }
@@ -42,20 +40,32 @@ bool AssignHandle(GameObject* found, void* target) {
 }
 }  // namespace
 
-FieldReader::FieldReader(const json* fields, std::string where, const void* scope, std::vector<FieldFixup>* fixups)
+FieldReader::FieldReader(JsonValue fields, std::string where, const void* scope, std::vector<FieldFixup>* fixups)
     : fields_(fields), where_(std::move(where)), scope_(scope), fixups_(fixups) {}
 
-bool FieldReader::Has(const char* name) const { return fields_ && fields_->is_object() && fields_->contains(name); }
+FieldReader::FieldReader(const nlohmann::json* fields, std::string where, const void* scope,
+                         std::vector<FieldFixup>* fixups)
+    : ownFields_(fields ? JsonTree::From(*fields) : nullptr),
+      fields_(ownFields_ ? ownFields_->Root() : JsonValue()),
+      where_(std::move(where)),
+      scope_(scope),
+      fixups_(fixups) {}
 
-const json* FieldReader::Field(const char* name) {
-  if (!fields_ || !fields_->is_object()) return nullptr;
-  auto it = fields_->find(name);
-  if (it == fields_->end()) return nullptr;
-  used_.insert(name);
-  return &*it;
+bool FieldReader::Has(const char* name) const { return fields_.contains(name); }
+
+std::optional<JsonValue> FieldReader::Field(const char* name) {
+  std::optional<size_t> i = fields_.IndexOf(name);
+  if (!i) return std::nullopt;
+  if (used_.empty()) used_.resize(fields_.size());
+  used_[*i] = true;
+  return fields_.ValueAt(*i);
 }
 
-const json* FieldReader::Raw(const char* name) { return Field(name); }
+const nlohmann::json* FieldReader::Raw(const char* name) {
+  std::optional<JsonValue> v = Field(name);
+  if (!v) return nullptr;
+  return &raw_.emplace_back(v->ToJson());
+}
 
 std::string FieldReader::Where(const char* name) const { return where_ + " field " + name; }
 
@@ -65,25 +75,26 @@ void FieldReader::Fail(const char* name, const std::string& message) {
 }
 
 void FieldReader::WarnUnused() const {
-  if (!fields_ || !fields_->is_object()) return;
-  for (const auto& [key, value] : fields_->items()) {
-    if (!used_.count(key) && !key.starts_with("_")) Log::Warning(where_ + ": field " + key + " is not used");
+  for (size_t i = 0; i < fields_.size(); ++i) {
+    std::string_view key = fields_.KeyAt(i);
+    if ((i >= used_.size() || !used_[i]) && !key.starts_with("_"))
+      Log::Warning(where_ + ": field " + std::string(key) + " is not used");
   }
 }
 
 bool FieldReader::Read(const char* name, float& out) {
-  const json* v = Field(name);
+  std::optional<JsonValue> v = Field(name);
   if (!v) return false;
   if (!v->is_number()) {
     Fail(name, "expected a number");
     return false;
   }
-  out = v->get<float>();
+  out = v->AsFloat();
   return true;
 }
 
 bool FieldReader::Read(const char* name, int& out) {
-  const json* v = Field(name);
+  std::optional<JsonValue> v = Field(name);
   if (!v) return false;
   if (!v->is_number_integer()) {
     Fail(name, "expected a whole number");
@@ -93,34 +104,34 @@ bool FieldReader::Read(const char* name, int& out) {
     Fail(name, "number out of range");
     return false;
   }
-  out = static_cast<int>(v->get<long long>());
+  out = static_cast<int>(v->AsInteger());
   return true;
 }
 
 bool FieldReader::Read(const char* name, bool& out) {
-  const json* v = Field(name);
+  std::optional<JsonValue> v = Field(name);
   if (!v) return false;
   if (!v->is_boolean()) {
     Fail(name, "expected true or false");
     return false;
   }
-  out = v->get<bool>();
+  out = v->AsBool();
   return true;
 }
 
 bool FieldReader::Read(const char* name, std::string& out) {
-  const json* v = Field(name);
+  std::optional<JsonValue> v = Field(name);
   if (!v) return false;
   if (!v->is_string()) {
     Fail(name, "expected a string");
     return false;
   }
-  out = v->get<std::string>();
+  out = std::string(v->AsString());
   return true;
 }
 
 bool FieldReader::Read(const char* name, Vector2& out) {
-  const json* v = Field(name);
+  std::optional<JsonValue> v = Field(name);
   if (!v) return false;
   float f[2];
   if (!NumberList(*v, 2, 2, f)) {
@@ -132,7 +143,7 @@ bool FieldReader::Read(const char* name, Vector2& out) {
 }
 
 bool FieldReader::Read(const char* name, Vector3& out) {
-  const json* v = Field(name);
+  std::optional<JsonValue> v = Field(name);
   if (!v) return false;
   float f[3];
   if (!NumberList(*v, 3, 3, f)) {
@@ -144,7 +155,7 @@ bool FieldReader::Read(const char* name, Vector3& out) {
 }
 
 bool FieldReader::Read(const char* name, Color& out) {
-  const json* v = Field(name);
+  std::optional<JsonValue> v = Field(name);
   if (!v) return false;
   float f[4] = {0, 0, 0, 1};
   if (!NumberList(*v, 3, 4, f)) {
@@ -158,64 +169,66 @@ bool FieldReader::Read(const char* name, Color& out) {
 namespace {
 // A JSON list whose every item passes `accepts`, converted item by item.
 template <class T, class Accepts, class Convert>
-bool ConvertList(const json* v, std::vector<T>& out, Accepts accepts, Convert convert) {
-  if (!v->is_array()) return false;
-  for (const auto& item : *v) {
-    if (!accepts(item)) return false;
+bool ConvertList(JsonValue v, std::vector<T>& out, Accepts accepts, Convert convert) {
+  if (!v.is_array()) return false;
+  for (size_t i = 0; i < v.size(); ++i) {
+    if (!accepts(v[i])) return false;
   }
   out.clear();
-  for (const auto& item : *v) out.push_back(convert(item));
+  for (size_t i = 0; i < v.size(); ++i) out.push_back(convert(v[i]));
   return true;
 }
 }  // namespace
 
 bool FieldReader::Read(const char* name, std::vector<std::string>& out) {
-  const json* v = Field(name);
+  std::optional<JsonValue> v = Field(name);
   if (!v) return false;
-  if (ConvertList(v, out, [](const json& i) { return i.is_string(); }, [](const json& i) { return i.get<std::string>(); }))
+  if (ConvertList(*v, out, [](JsonValue i) { return i.is_string(); }, [](JsonValue i) { return std::string(i.AsString()); }))
     return true;
   Fail(name, "expected a list of strings");
   return false;
 }
 
 bool FieldReader::Read(const char* name, std::vector<float>& out) {
-  const json* v = Field(name);
+  std::optional<JsonValue> v = Field(name);
   if (!v) return false;
-  if (ConvertList(v, out, [](const json& i) { return i.is_number(); }, [](const json& i) { return i.get<float>(); }))
+  if (ConvertList(*v, out, [](JsonValue i) { return i.is_number(); }, [](JsonValue i) { return i.AsFloat(); }))
     return true;
   Fail(name, "expected a list of numbers");
   return false;
 }
 
 bool FieldReader::Read(const char* name, std::vector<int>& out) {
-  const json* v = Field(name);
+  std::optional<JsonValue> v = Field(name);
   if (!v) return false;
-  if (ConvertList(v, out, [](const json& i) { return FitsInt(i); },
-               [](const json& i) { return static_cast<int>(i.get<long long>()); }))
+  if (ConvertList(*v, out, [](JsonValue i) { return FitsInt(i); },
+                  [](JsonValue i) { return static_cast<int>(i.AsInteger()); }))
     return true;
   Fail(name, "expected a list of whole numbers");
   return false;
 }
 
 bool FieldReader::Read(const char* name, HandlerRef& out) {
-  const json* v = Field(name);
+  std::optional<JsonValue> v = Field(name);
   if (!v) return false;
   if (v->is_string()) {
-    out = {v->get<std::string>(), {}};
+    out = {std::string(v->AsString()), {}};
     return true;
   }
-  if (v->is_object() && v->contains("handler") && (*v)["handler"].is_string()) {
-    HandlerRef ref{(*v)["handler"].get<std::string>(), {}};
-    for (const auto& [key, item] : v->items()) {
+  if (std::optional<JsonValue> handler = v->Find("handler"); handler && handler->is_string()) {
+    HandlerRef ref{std::string(handler->AsString()), {}};
+    for (size_t i = 0; i < v->size(); ++i) {
+      std::string_view key = v->KeyAt(i);
+      JsonValue item = v->ValueAt(i);
       if (key == "handler") continue;
       if (key != "argument") {
-        Fail(name, "unknown key " + key + " in a handler binding");
+        Fail(name, "unknown key " + std::string(key) + " in a handler binding");
         return false;
       }
       if (item.is_string()) {
-        ref.argument = item.get<std::string>();
+        ref.argument = std::string(item.AsString());
       } else if (item.is_number() || item.is_boolean()) {
-        ref.argument = item.dump();
+        ref.argument = item.ToJson().dump();
       } else {
         Fail(name, "the argument must be a string, a number or true/false");
         return false;
@@ -229,13 +242,13 @@ bool FieldReader::Read(const char* name, HandlerRef& out) {
 }
 
 bool FieldReader::ReadTemplateKey(const char* name, std::string& key) {
-  const json* v = Field(name);
+  std::optional<JsonValue> v = Field(name);
   if (!v) return false;
   if (!v->is_string()) {
     Fail(name, "expected a template key");
     return false;
   }
-  std::string k = v->get<std::string>();
+  std::string k(v->AsString());
   if (!Resources::Exists(k)) {
     Fail(name, "template " + k + " does not exist");
     return false;
@@ -244,13 +257,13 @@ bool FieldReader::ReadTemplateKey(const char* name, std::string& key) {
   return true;
 }
 
-bool FieldReader::TakePath(const char* name, const json& value, std::string& path) {
+bool FieldReader::TakePath(const char* name, JsonValue value, std::string& path) {
   if (value.is_null()) return true;
   if (!value.is_string()) {
     Fail(name, "expected a path to an object");
     return false;
   }
-  path = value.get<std::string>();
+  path = std::string(value.AsString());
   return true;
 }
 
@@ -271,7 +284,7 @@ bool ReadReference(FieldReader& reader, const char* name, T& out, bool (*assign)
 
 bool FieldReader::ReadReferenceField(const char* name, void* target, bool (*assign)(GameObject*, void*),
                                      const std::function<void()>& clear) {
-  const json* v = Field(name);
+  std::optional<JsonValue> v = Field(name);
   if (!v) return false;
   std::string path;
   if (!TakePath(name, *v, path)) return false;

@@ -18,8 +18,10 @@
 // JSON null leaves the reference empty. Fields the component never asked
 // for are reported as warnings (a misspelt name).
 #include <concepts>
+#include <deque>
 #include <functional>
-#include <set>
+#include <memory>
+#include <optional>
 #include <string>
 #include <typeinfo>
 #include <vector>
@@ -30,6 +32,7 @@
 #include "platform/ComponentRegistry.h"
 #include "platform/GameObject.h"
 #include "platform/Handlers.h"
+#include "platform/JsonTree.h"
 #include "platform/Math.h"
 #include "platform/Object.h"
 
@@ -47,7 +50,10 @@ struct FieldFixup {
 
 class FieldReader {
  public:
-  // where: the message prefix up to the component ("Template K: component T").
+  // where: the message prefix up to the component ("Template K: component T");
+  // fields: the component's "fields" object (anything else: no fields).
+  FieldReader(JsonValue fields, std::string where, const void* scope, std::vector<FieldFixup>* fixups);
+  // The same over a nlohmann::json object (nullptr: no fields).
   FieldReader(const nlohmann::json* fields, std::string where, const void* scope, std::vector<FieldFixup>* fixups);
 
   bool Has(const char* name) const;
@@ -81,7 +87,8 @@ class FieldReader {
     requires std::derived_from<T, Component>
   bool Read(const char* name, std::vector<T*>& out);
 
-  // The raw JSON of a field (marked as read); nullptr when absent.
+  // The raw JSON of a field (marked as read); nullptr when absent. It lives
+  // as long as the reader.
   const nlohmann::json* Raw(const char* name);
   // Reports a field that has the right type but a bad value.
   void Fail(const char* name, const std::string& message);
@@ -94,9 +101,9 @@ class FieldReader {
   void WarnUnused() const;
 
  private:
-  const nlohmann::json* Field(const char* name);
+  std::optional<JsonValue> Field(const char* name);
   std::string Where(const char* name) const;
-  bool TakePath(const char* name, const nlohmann::json& value, std::string& path);
+  bool TakePath(const char* name, JsonValue value, std::string& path);
   void Queue(const char* name, std::string path, std::string wanted, void* target,
              bool (*assign)(GameObject*, void*));
   template <class T>
@@ -110,31 +117,33 @@ class FieldReader {
     return true;
   }
 
-  const nlohmann::json* fields_;
+  std::unique_ptr<JsonTree> ownFields_;  // the nlohmann object's copy
+  JsonValue fields_;
   std::string where_;
   const void* scope_;
   std::vector<FieldFixup>* fixups_;
-  std::set<std::string, std::less<>> used_;
+  std::vector<bool> used_;  // by member index
+  std::deque<nlohmann::json> raw_;  // what Raw answered
   bool failed_ = false;
 };
 
 template <class T>
 bool FieldReader::ReadList(const char* name, std::vector<T*>& out, std::string wanted,
                            bool (*assign)(GameObject*, void*)) {
-  const nlohmann::json* v = Field(name);
+  std::optional<JsonValue> v = Field(name);
   if (!v) return false;
   if (!v->is_array()) {
     Fail(name, "expected a list of paths");
     return false;
   }
   std::vector<std::string> paths;
-  for (const auto& item : *v) {
-    std::string path;
+  for (size_t i = 0; i < v->size(); ++i) {
+    JsonValue item = (*v)[i];
     if (!item.is_string()) {
       Fail(name, "expected a list of paths");
       return false;
     }
-    paths.push_back(item.get<std::string>());
+    paths.emplace_back(item.AsString());
   }
   out.assign(paths.size(), nullptr);
   for (size_t i = 0; i < paths.size(); ++i) Queue(name, paths[i], wanted, &out[i], assign);
@@ -144,7 +153,7 @@ bool FieldReader::ReadList(const char* name, std::vector<T*>& out, std::string w
 template <class T>
   requires std::derived_from<T, Component>
 bool FieldReader::Read(const char* name, T*& out) {
-  const nlohmann::json* v = Field(name);
+  std::optional<JsonValue> v = Field(name);
   if (!v) return false;
   std::string path;
   if (!TakePath(name, *v, path)) return false;

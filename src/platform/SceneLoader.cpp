@@ -44,15 +44,16 @@ const nlohmann::json& SceneLoader::ActiveSceneSettings() { return L().activeSett
 bool SceneLoader::Build(const std::string& name, std::vector<std::unique_ptr<GameObject>>& roots,
                         nlohmann::json& settings) {
   std::string key = KeyOf(name);
-  nlohmann::json doc;
-  if (!TreeBuilder::ParseResource("Scene", key, doc)) return false;
+  std::unique_ptr<JsonTree> doc = TreeBuilder::ParseResource("Scene", key);
+  if (!doc) return false;
   TreeBuilder builder;
-  if (!builder.BuildScene(key, doc, roots)) {
+  if (!builder.BuildScene(key, doc->Root(), roots)) {
     roots.clear();
     Log::Error("Scene " + key + ": not loaded");
     return false;
   }
-  settings = doc.contains("settings") ? doc["settings"] : nlohmann::json::object();
+  std::optional<JsonValue> given = doc->Root().Find("settings");
+  settings = given ? given->ToJson() : nlohmann::json::object();
   return true;
 }
 

@@ -9,8 +9,8 @@
 
 namespace platform {
 namespace {
-std::map<std::string, std::unique_ptr<nlohmann::json>, std::less<>>& Cache() {
-  static std::map<std::string, std::unique_ptr<nlohmann::json>, std::less<>> cache;
+std::map<std::string, std::unique_ptr<JsonTree>, std::less<>>& Cache() {
+  static std::map<std::string, std::unique_ptr<JsonTree>, std::less<>> cache;
   return cache;
 }
 
@@ -45,12 +45,12 @@ GameObject* Templates::Make(const std::string& key, const Vector3* position, con
   return made.Get();
 }
 
-const nlohmann::json* Templates::Load(const std::string& key) {
+const JsonTree* Templates::Load(const std::string& key) {
   auto& cache = Cache();
   auto it = cache.find(key);
   if (it != cache.end()) return it->second.get();
-  auto doc = std::make_unique<nlohmann::json>();
-  if (!TreeBuilder::ParseResource("Template", key, *doc)) return nullptr;
+  std::unique_ptr<JsonTree> doc = TreeBuilder::ParseResource("Template", key);
+  if (!doc) return nullptr;
   return cache.emplace(key, std::move(doc)).first->second.get();
 }
 

@@ -7,13 +7,12 @@
 // its key and the field, and nothing of it joins the scene.
 #include <string>
 
-#include <nlohmann/json_fwd.hpp>
-
 #include "platform/Math.h"
 
 namespace platform {
 
 class GameObject;
+class JsonTree;
 class Transform;
 
 class Templates {
@@ -27,7 +26,7 @@ class Templates {
                                  Transform* parent = nullptr);
   // The parsed template (cached); nullptr after logging when it is missing or
   // not JSON.
-  static const nlohmann::json* Load(const std::string& key);
+  static const JsonTree* Load(const std::string& key);
   // Forgets every parsed template (tests that swap resource folders).
   static void ClearCache();
 

@@ -12,7 +12,6 @@
 
 namespace platform {
 namespace {
-using nlohmann::json;
 
 constexpr size_t kMaxNesting = 32;
 
@@ -25,29 +24,33 @@ std::string ChildPath(const std::string& parent, const std::string& name) {
   return parent.empty() ? name : parent + "/" + name;
 }
 
-bool Numbers(const json& v, size_t count, float* out) {
+bool Numbers(JsonValue v, size_t count, float* out) {
   if (!v.is_array() || v.size() != count) return false;
   for (size_t i = 0; i < count; ++i) {
     if (!v[i].is_number()) return false;
-    out[i] = v[i].get<float>();
+    out[i] = v[i].AsFloat();
   }
   return true;
 }
+
+// The member's string, when the value is an object that has one.
+std::optional<std::string> StringMember(JsonValue v, std::string_view key) {
+  std::optional<JsonValue> m = v.Find(key);
+  if (!m || !m->is_string()) return std::nullopt;
+  return std::string(m->AsString());
+}
 }  // namespace
 
-bool TreeBuilder::ParseResource(const std::string& kind, const std::string& key, json& out) {
+std::unique_ptr<JsonTree> TreeBuilder::ParseResource(const std::string& kind, const std::string& key) {
   std::optional<std::string> text = Resources::LoadText(key);
   if (!text) {
     Log::Error(kind + " " + key + ": not found");
-    return false;
+    return nullptr;
   }
-  try {
-    out = json::parse(*text);
-  } catch (const json::exception& e) {
-    Log::Error(kind + " " + key + ": malformed JSON: " + e.what());
-    return false;
-  }
-  return true;
+  std::string error;
+  std::unique_ptr<JsonTree> tree = JsonTree::Parse(std::move(*text), &error);
+  if (!tree) Log::Error(kind + " " + key + ": malformed JSON: " + error);
+  return tree;
 }
 
 std::string TreeBuilder::Prefix(const Scope& scope, const std::string& path) {
@@ -67,24 +70,32 @@ std::unique_ptr<GameObject> TreeBuilder::BuildTemplate(const std::string& key) {
   return root;
 }
 
-bool TreeBuilder::BuildScene(const std::string& key, const json& doc, std::vector<std::unique_ptr<GameObject>>& roots) {
+bool TreeBuilder::BuildScene(const std::string& key, const nlohmann::json& doc,
+                             std::vector<std::unique_ptr<GameObject>>& roots) {
+  std::unique_ptr<JsonTree> tree = JsonTree::From(doc);
+  return BuildScene(key, tree->Root(), roots);
+}
+
+bool TreeBuilder::BuildScene(const std::string& key, JsonValue doc, std::vector<std::unique_ptr<GameObject>>& roots) {
   Scope& scope = scopes_.emplace_back();
   scope.kind = "Scene";
   scope.key = key;
   scope.roots = &roots;
-  if (!doc.is_object() || !doc.contains("roots") || !doc["roots"].is_array()) {
+  std::optional<JsonValue> list = doc.Find("roots");
+  if (!list || !list->is_array()) {
     Error(scope, {}, "expected an object with a list \"roots\"");
     return false;
   }
-  for (const auto& [k, v] : doc.items()) {
+  for (size_t i = 0; i < doc.size(); ++i) {
+    std::string_view k = doc.KeyAt(i);
     if (k == "roots" || k == "settings" || k.starts_with("_")) continue;
-    Error(scope, {}, "unknown key " + k);
+    Error(scope, {}, "unknown key " + std::string(k));
   }
-  if (doc.contains("settings") && !doc["settings"].is_object()) Error(scope, {}, "settings: expected an object");
-  for (const json& node : doc["roots"]) {
-    std::string name = node.is_object() && node.contains("name") && node["name"].is_string()
-                           ? node["name"].get<std::string>()
-                           : std::string("GameObject");
+  if (std::optional<JsonValue> settings = doc.Find("settings"); settings && !settings->is_object())
+    Error(scope, {}, "settings: expected an object");
+  for (size_t i = 0; i < list->size(); ++i) {
+    JsonValue node = (*list)[i];
+    std::string name = StringMember(node, "name").value_or("GameObject");
     std::unique_ptr<GameObject> go = BuildNode(node, scope, name, "GameObject");
     if (go) roots.push_back(std::move(go));
   }
@@ -103,7 +114,7 @@ std::unique_ptr<GameObject> TreeBuilder::BuildTemplateTree(const std::string& ke
     Log::Error("Template " + key + ": templates nested too deep (through " + from + ")");
     return nullptr;
   }
-  const json* doc = Templates::Load(key);
+  const JsonTree* doc = Templates::Load(key);
   if (!doc) {
     failed_ = true;
     return nullptr;
@@ -112,27 +123,27 @@ std::unique_ptr<GameObject> TreeBuilder::BuildTemplateTree(const std::string& ke
   Scope& scope = scopes_.emplace_back();
   scope.kind = "Template";
   scope.key = key;
-  std::unique_ptr<GameObject> root = BuildNode(*doc, scope, {}, LastSegment(key));
+  std::unique_ptr<GameObject> root = BuildNode(doc->Root(), scope, {}, LastSegment(key));
   building_.pop_back();
   if (root) scope.root = root.get();
   return root;
 }
 
-std::unique_ptr<GameObject> TreeBuilder::BuildNode(const json& node, Scope& scope, const std::string& path,
+std::unique_ptr<GameObject> TreeBuilder::BuildNode(JsonValue node, Scope& scope, const std::string& path,
                                                    const std::string& defaultName) {
   if (!node.is_object()) {
     Error(scope, path, "expected an object");
     return nullptr;
   }
   std::unique_ptr<GameObject> go;
-  bool instance = node.contains("template");
+  std::optional<JsonValue> t = node.Find("template");
+  bool instance = t.has_value();
   if (instance) {
-    const json& t = node["template"];
-    if (!t.is_string()) {
+    if (!t->is_string()) {
       Error(scope, path, "template: expected a template key");
       return nullptr;
     }
-    std::string key = t.get<std::string>();
+    std::string key(t->AsString());
     go = BuildTemplateTree(key, scope.key);
     if (!go) {
       Error(scope, path, "nested template " + key + " failed");
@@ -145,29 +156,34 @@ std::unique_ptr<GameObject> TreeBuilder::BuildNode(const json& node, Scope& scop
   return go;
 }
 
-bool TreeBuilder::ApplyCommon(const json& node, Scope& scope, const std::string& path, GameObject& go,
-                              bool instance) {
+bool TreeBuilder::ApplyCommon(JsonValue node, Scope& scope, const std::string& path, GameObject& go, bool instance) {
   bool ok = true;
-  for (const auto& [k, v] : node.items()) {
+  std::optional<JsonValue> components;
+  std::optional<JsonValue> children;
+  for (size_t i = 0; i < node.size(); ++i) {
+    std::string_view k = node.KeyAt(i);
+    JsonValue v = node.ValueAt(i);
     if (k == "template" && instance) continue;
+    if (k == "components") components = v;
+    if (k == "children") children = v;
     if (k == "components" || k == "children" || k.starts_with("_")) continue;
     if (k == "name") {
       if (v.is_string()) {
-        go.name_ = v.get<std::string>();
+        go.name_ = std::string(v.AsString());
       } else {
         Error(scope, path, "name: expected a string");
         ok = false;
       }
     } else if (k == "tag") {
       if (v.is_string()) {
-        go.SetTag(v.get<std::string>());
+        go.SetTag(std::string(v.AsString()));
       } else {
         Error(scope, path, "tag: expected a string");
         ok = false;
       }
     } else if (k == "active") {
       if (v.is_boolean()) {
-        go.activeSelf_ = v.get<bool>();
+        go.activeSelf_ = v.AsBool();
       } else {
         Error(scope, path, "active: expected true or false");
         ok = false;
@@ -175,17 +191,17 @@ bool TreeBuilder::ApplyCommon(const json& node, Scope& scope, const std::string&
     } else if (k == "transform") {
       ok = ReadTransform(v, Prefix(scope, path), go.transform_) && ok;
     } else {
-      Error(scope, path, "unknown key " + k);
+      Error(scope, path, "unknown key " + std::string(k));
       ok = false;
     }
   }
   if (!ok) failed_ = true;
-  if (node.contains("components")) ok = AddComponents(node["components"], scope, path, go) && ok;
-  if (node.contains("children")) ok = AddChildren(node["children"], scope, path, go) && ok;
+  if (components) ok = AddComponents(*components, scope, path, go) && ok;
+  if (children) ok = AddChildren(*children, scope, path, go) && ok;
   return ok;
 }
 
-bool TreeBuilder::ReadTransform(const json& value, const std::string& where, Transform& t) {
+bool TreeBuilder::ReadTransform(JsonValue value, const std::string& where, Transform& t) {
   auto fail = [&](const std::string& message) {
     failed_ = true;
     Log::Error(where + "transform " + message);
@@ -193,7 +209,9 @@ bool TreeBuilder::ReadTransform(const json& value, const std::string& where, Tra
   };
   if (!value.is_object()) return fail(": expected an object");
   bool ok = true;
-  for (const auto& [k, v] : value.items()) {
+  for (size_t i = 0; i < value.size(); ++i) {
+    std::string_view k = value.KeyAt(i);
+    JsonValue v = value.ValueAt(i);
     float f[3];
     if (k == "position") {
       if (Numbers(v, 3, f)) {
@@ -209,7 +227,7 @@ bool TreeBuilder::ReadTransform(const json& value, const std::string& where, Tra
       }
     } else if (k == "scale") {
       if (v.is_number()) {
-        float s = v.get<float>();
+        float s = v.AsFloat();
         t.localScale_ = {s, s, s};
       } else if (Numbers(v, 3, f)) {
         t.localScale_ = {f[0], f[1], f[2]};
@@ -217,41 +235,45 @@ bool TreeBuilder::ReadTransform(const json& value, const std::string& where, Tra
         ok = fail("scale: expected a number or a list of 3 numbers");
       }
     } else if (!k.starts_with("_")) {
-      ok = fail("has an unknown key " + k);
+      ok = fail("has an unknown key " + std::string(k));
     }
   }
   return ok;
 }
 
-bool TreeBuilder::AddComponents(const json& list, Scope& scope, const std::string& path, GameObject& go) {
+bool TreeBuilder::AddComponents(JsonValue list, Scope& scope, const std::string& path, GameObject& go) {
   if (!list.is_array()) {
     Error(scope, path, "components: expected a list");
     return false;
   }
   bool ok = true;
   for (size_t i = 0; i < list.size(); ++i) {
-    const json& entry = list[i];
-    if (!entry.is_object() || !entry.contains("type") || !entry["type"].is_string()) {
+    JsonValue entry = list[i];
+    std::optional<std::string> typeName = StringMember(entry, "type");
+    if (!typeName) {
       Error(scope, path, "components[" + std::to_string(i) + "]: expected an object with a \"type\"");
       ok = false;
       continue;
     }
-    std::string type = entry["type"].get<std::string>();
+    const std::string& type = *typeName;
     std::string where = Prefix(scope, path) + "component " + type;
     bool enabled = true;
-    const json* fields = nullptr;
+    JsonValue fields;  // null: none
     bool entryOk = true;
-    for (const auto& [k, v] : entry.items()) {
+    for (size_t m = 0; m < entry.size(); ++m) {
+      std::string_view k = entry.KeyAt(m);
+      JsonValue v = entry.ValueAt(m);
       if (k == "type" || k.starts_with("_")) continue;
       if (k == "enabled" && v.is_boolean()) {
-        enabled = v.get<bool>();
+        enabled = v.AsBool();
       } else if (k == "fields" && v.is_object()) {
-        fields = &v;
+        fields = v;
       } else if (k == "enabled" || k == "fields") {
-        Log::Error(where + ": " + k + (k == "enabled" ? ": expected true or false" : ": expected an object"));
+        Log::Error(where + ": " + std::string(k) +
+                   (k == "enabled" ? ": expected true or false" : ": expected an object"));
         entryOk = false;
       } else {
-        Log::Error(where + ": unknown key " + k);
+        Log::Error(where + ": unknown key " + std::string(k));
         entryOk = false;
       }
     }
@@ -288,18 +310,19 @@ bool TreeBuilder::AddComponents(const json& list, Scope& scope, const std::strin
   return ok;
 }
 
-bool TreeBuilder::AddChildren(const json& list, Scope& scope, const std::string& path, GameObject& go) {
+bool TreeBuilder::AddChildren(JsonValue list, Scope& scope, const std::string& path, GameObject& go) {
   if (!list.is_array()) {
     Error(scope, path, "children: expected a list");
     return false;
   }
   bool ok = true;
-  for (const json& node : list) {
+  for (size_t i = 0; i < list.size(); ++i) {
+    JsonValue node = list[i];
     std::string name = "GameObject";
-    if (node.is_object() && node.contains("name") && node["name"].is_string()) {
-      name = node["name"].get<std::string>();
-    } else if (node.is_object() && node.contains("template") && node["template"].is_string()) {
-      name = LastSegment(node["template"].get<std::string>());
+    if (std::optional<std::string> given = StringMember(node, "name")) {
+      name = std::move(*given);
+    } else if (std::optional<std::string> key = StringMember(node, "template")) {
+      name = LastSegment(*key);
     }
     std::unique_ptr<GameObject> child = BuildNode(node, scope, ChildPath(path, name), "GameObject");
     if (!child) {

@@ -14,6 +14,7 @@
 
 #include "platform/FieldReader.h"
 #include "platform/GameObject.h"
+#include "platform/JsonTree.h"
 
 namespace platform {
 
@@ -23,9 +24,10 @@ class TreeBuilder {
   // part failed.
   std::unique_ptr<GameObject> BuildTemplate(const std::string& key);
   // The roots of a scene description; false when any part failed.
+  bool BuildScene(const std::string& key, JsonValue doc, std::vector<std::unique_ptr<GameObject>>& roots);
   bool BuildScene(const std::string& key, const nlohmann::json& doc, std::vector<std::unique_ptr<GameObject>>& roots);
-  // Reads and parses a JSON resource; false after logging "<kind> <key>: ...".
-  static bool ParseResource(const std::string& kind, const std::string& key, nlohmann::json& out);
+  // Reads and parses a JSON resource; nullptr after logging "<kind> <key>: ...".
+  static std::unique_ptr<JsonTree> ParseResource(const std::string& kind, const std::string& key);
 
  private:
   struct Scope {
@@ -36,13 +38,12 @@ class TreeBuilder {
   };
 
   std::unique_ptr<GameObject> BuildTemplateTree(const std::string& key, const std::string& from);
-  std::unique_ptr<GameObject> BuildNode(const nlohmann::json& node, Scope& scope, const std::string& path,
+  std::unique_ptr<GameObject> BuildNode(JsonValue node, Scope& scope, const std::string& path,
                                         const std::string& defaultName);
-  bool ApplyCommon(const nlohmann::json& node, Scope& scope, const std::string& path, GameObject& go,
-                   bool instance);
-  bool ReadTransform(const nlohmann::json& value, const std::string& where, Transform& t);
-  bool AddComponents(const nlohmann::json& list, Scope& scope, const std::string& path, GameObject& go);
-  bool AddChildren(const nlohmann::json& list, Scope& scope, const std::string& path, GameObject& go);
+  bool ApplyCommon(JsonValue node, Scope& scope, const std::string& path, GameObject& go, bool instance);
+  bool ReadTransform(JsonValue value, const std::string& where, Transform& t);
+  bool AddComponents(JsonValue list, Scope& scope, const std::string& path, GameObject& go);
+  bool AddChildren(JsonValue list, Scope& scope, const std::string& path, GameObject& go);
   bool Resolve();
   void Error(const Scope& scope, const std::string& path, const std::string& message);
   static std::string Prefix(const Scope& scope, const std::string& path);

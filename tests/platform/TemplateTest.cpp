@@ -135,7 +135,7 @@ TEST_F(TemplateTest, WorldPlacementAndCacheReuse) {
   EXPECT_EQ(a->transform()->Parent(), nullptr);
   EXPECT_EQ(a->transform()->Position(), Vector3(3, 4, 5));
   EXPECT_NEAR(a->transform()->EulerAngles().z, 45, 1e-3);
-  const nlohmann::json* first = Templates::Load("Prefabs/Test/Spark");
+  const JsonTree* first = Templates::Load("Prefabs/Test/Spark");
   GameObject* b = Object::Instantiate("Prefabs/Test/Spark");
   ASSERT_NE(b, nullptr);
   EXPECT_NE(a, b);
