@@ -26,6 +26,20 @@ bool IsCorruption(int rc) {
 // Runs one statement that answers no rows we need.
 int Exec(sqlite3* db, const char* sql) { return sqlite3_exec(db, sql, nullptr, nullptr, nullptr); }
 
+constexpr const char* kCreateTable =
+    "CREATE TABLE IF NOT EXISTS settings (key TEXT PRIMARY KEY NOT NULL, kind TEXT NOT NULL, value)";
+
+// Whether the file's schema has anything named "settings".
+int HasSettingsTable(sqlite3* db, bool* exists) {
+  sqlite3_stmt* st = nullptr;
+  int rc = sqlite3_prepare_v2(db, "SELECT 1 FROM sqlite_master WHERE name = 'settings'", -1, &st, nullptr);
+  if (rc != SQLITE_OK) return rc;
+  rc = sqlite3_step(st);
+  *exists = rc == SQLITE_ROW;
+  sqlite3_finalize(st);
+  return rc == SQLITE_ROW || rc == SQLITE_DONE ? SQLITE_OK : rc;
+}
+
 std::string ColumnText(sqlite3_stmt* st, int col) {
   const unsigned char* text = sqlite3_column_text(st, col);
   int bytes = sqlite3_column_bytes(st, col);
@@ -93,7 +107,32 @@ void KeyValueStore::CloseDb() {
   upsert_ = nullptr;
   if (db_) sqlite3_close_v2(db_);
   db_ = nullptr;
+  tableMissing_ = false;
   keptAside_.clear();
+}
+
+int KeyValueStore::PrepareUpsert() {
+  return sqlite3_prepare_v2(db_,
+                            "INSERT INTO settings (key, kind, value) VALUES (?1, ?2, ?3) "
+                            "ON CONFLICT(key) DO UPDATE SET kind = excluded.kind, value = excluded.value",
+                            -1, &upsert_, nullptr);
+}
+
+int KeyValueStore::CreateMissingTable() {
+  if (!tableMissing_) return SQLITE_OK;
+  int rc = Exec(db_, kCreateTable);
+  if (rc == SQLITE_OK && !upsert_) rc = PrepareUpsert();
+  return rc;
+}
+
+void KeyValueStore::Committed(bool ok) {
+  if (ok) {
+    tableMissing_ = false;
+  } else if (tableMissing_ && upsert_) {
+    // The table went with the rolled-back transaction.
+    sqlite3_finalize(upsert_);
+    upsert_ = nullptr;
+  }
 }
 
 void KeyValueStore::Open() {
@@ -152,7 +191,15 @@ KeyValueStore::OpenResult KeyValueStore::TryOpen(std::string* error) {
     return OpenResult::kCorrupt;
   }
 
-  rc = Exec(db_, "CREATE TABLE IF NOT EXISTS settings (key TEXT PRIMARY KEY NOT NULL, kind TEXT NOT NULL, value)");
+  // A new file gets its table with its first commit, in the same transaction:
+  // a first run's first writes make one commit, not two.
+  bool exists = false;
+  if ((rc = HasSettingsTable(db_, &exists)) != SQLITE_OK) return fail(rc, false);
+  if (!exists) {
+    tableMissing_ = true;
+    return OpenResult::kOk;
+  }
+  rc = Exec(db_, kCreateTable);
   // An error other than I/O here means a table of another layout.
   if (rc != SQLITE_OK) return fail(rc, (rc & 0xFF) == SQLITE_ERROR);
   if ((rc = sqlite3_prepare_v2(db_, "SELECT key, kind, value FROM settings", -1, &st, nullptr)) != SQLITE_OK)
@@ -173,10 +220,7 @@ KeyValueStore::OpenResult KeyValueStore::TryOpen(std::string* error) {
   sqlite3_finalize(st);
   if (rc != SQLITE_DONE) return fail(rc, false);
 
-  rc = sqlite3_prepare_v2(db_,
-                          "INSERT INTO settings (key, kind, value) VALUES (?1, ?2, ?3) "
-                          "ON CONFLICT(key) DO UPDATE SET kind = excluded.kind, value = excluded.value",
-                          -1, &upsert_, nullptr);
+  rc = PrepareUpsert();
   if (rc != SQLITE_OK) return fail(rc, false);
   values_ = std::move(loaded);
   return OpenResult::kOk;
@@ -258,6 +302,7 @@ int KeyValueStore::WriteRow(const std::string& key, const StoredValue& value) {
 // Every unsaved key, and a pending Clear, in one transaction.
 bool KeyValueStore::Persist(std::string* error) {
   int rc = Exec(db_, "BEGIN IMMEDIATE");
+  if (rc == SQLITE_OK) rc = CreateMissingTable();
   if (rc == SQLITE_OK && clearPending_) rc = Exec(db_, "DELETE FROM settings");
   for (auto it = unsaved_.begin(); rc == SQLITE_OK && it != unsaved_.end(); ++it) {
     if (const StoredValue* v = Find(*it)) rc = WriteRow(*it, *v);
@@ -266,8 +311,10 @@ bool KeyValueStore::Persist(std::string* error) {
   if (rc != SQLITE_OK) {
     *error = ErrorText(rc);
     if (!sqlite3_get_autocommit(db_)) Exec(db_, "ROLLBACK");
+    Committed(false);
     return false;
   }
+  Committed(true);
   return true;
 }
 
@@ -318,6 +365,7 @@ void KeyValueStore::KeepAside(const std::string& key, const std::string& why) {
   if (keptAside_.count(key)) return;
   auto work = [&](std::string* error) {
     int rc = Exec(db_, "BEGIN IMMEDIATE");
+    if (rc == SQLITE_OK) rc = CreateMissingTable();
     if (rc == SQLITE_OK)
       rc = Exec(db_,
                 "CREATE TABLE IF NOT EXISTS settings_kept "
@@ -343,6 +391,7 @@ void KeyValueStore::KeepAside(const std::string& key, const std::string& why) {
       *error = ErrorText(rc);
       if (!sqlite3_get_autocommit(db_)) Exec(db_, "ROLLBACK");
     }
+    Committed(rc == SQLITE_OK);
     return rc == SQLITE_OK;
   };
   std::string error;

@@ -13,7 +13,8 @@
 // mode DELETE with synchronous=EXTRA, i.e. FULL (journal and file synced) plus
 // a sync of the folder after the journal is removed, which is the commit, so
 // a power loss right after a write returns cannot undo it. Keys and values are
-// bound parameters, never SQL text.
+// bound parameters, never SQL text. A new file gets its table with its first
+// commit, in the same transaction.
 //
 // A file that is not a database, is damaged (failing integrity check) or has
 // another table layout is renamed "<file>.corrupt-<unix seconds>" (with its
@@ -80,6 +81,11 @@ class KeyValueStore {
   bool MoveAside(std::string* error);
   bool MoveAsideNow(std::string* error);
   void CloseDb();
+  int PrepareUpsert();
+  // Inside a transaction: the settings table of a new file.
+  int CreateMissingTable();
+  // After a transaction that may have created the table.
+  void Committed(bool ok);
   int WriteRow(const std::string& key, const StoredValue& value);
   // Writes every unsaved key (and a pending Clear) in one durable commit.
   void Flush();
@@ -94,6 +100,7 @@ class KeyValueStore {
   std::set<std::string> unsaved_;  // keys whose latest value has not reached the file
   bool clearPending_ = false;      // a Clear that has not reached the file
   int batchDepth_ = 0;
+  bool tableMissing_ = false;  // a new file: its first commit creates the table
   std::set<std::string> unreadable_;  // rows found at open that no kind reads
   std::set<std::string> keptAside_;   // keys whose row this run has copied aside
 };
