@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <system_error>
 
@@ -123,6 +124,22 @@ nlohmann::json FloatJson(float f) {
   return platform::FloatText::AsShortestDouble(f);
 }
 
+// The bytes this run last wrote (durably) to each save file.
+std::map<fs::path, std::string>& LastWritten() {
+  static std::map<fs::path, std::string> written;
+  return written;
+}
+
+// True when this run's last write to the file wrote these very bytes and the
+// file still holds them: replacing it again would change nothing on disk.
+bool AlreadyHolds(const fs::path& path, const std::string& bytes) {
+  auto it = LastWritten().find(path);
+  if (it == LastWritten().end() || it->second != bytes) return false;
+  std::string onDisk;
+  std::string error;
+  return platform::Files::ReadAll(path, &onDisk, &error) && onDisk == bytes;
+}
+
 // Save files live directly in the data folder: a name with a separator or a
 // dot-only name would reach elsewhere.
 bool IsPlainFileName(const std::string& name) {
@@ -240,9 +257,16 @@ bool Settings::SaveObjectToFile(const SaveObject& object, const std::string& fil
   try {
     std::string bytes = BinaryFormatter::Serialize(object);
     platform::Log::Info("-[RORODOZ] Settings Save: Saving object to file. Filename: " + path.string());
+    if (AlreadyHolds(path, bytes)) return true;
     std::string error;
-    auto work = [&](std::string* why) { return platform::Files::WriteAtomic(path, bytes, why); };
+    bool wrote = false;
+    auto work = [&](std::string* why) { return wrote = platform::Files::WriteAtomic(path, bytes, why); };
     if (!DurableWrite::Run(DurableWrite::Kind::kFileReplace, path, work, &error)) return failure(error);
+    if (wrote) {
+      LastWritten()[path] = bytes;
+    } else {
+      LastWritten().erase(path);  // dropped after a crash point
+    }
     return true;
   } catch (const std::exception& e) {
     return failure(e.what());

@@ -15,7 +15,9 @@
 //
 // Save files: SaveObjectToFile / LoadObjectFromFile keep one object per file
 // in the data folder, in the binary object format (core/BinaryFormatter.h).
-// A save replaces the file atomically (temporary file, flush, rename).
+// A save replaces the file atomically (temporary file, flush, rename); a save
+// of the very bytes this run last wrote there, which the file still holds,
+// leaves it as it is.
 //
 // Every store commit and every file replace goes through core/DurableWrite.h.
 #include <cstdint>

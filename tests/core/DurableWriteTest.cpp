@@ -175,6 +175,68 @@ TEST_F(DurableWrites, ARowKeptAsideIsNotCopiedAgainAtEveryRead) {
   EXPECT_EQ(Query("SELECT count(*) FROM settings_kept"), "1");
 }
 
+TEST_F(DurableWrites, ANewStoreFileGetsItsTableWithItsFirstCommit) {
+  EXPECT_FALSE(Settings::HasKey("a"));  // opens the new file
+  EXPECT_EQ(Query("SELECT count(*) FROM sqlite_master"), "0");
+  // A first commit that fails leaves no table, and the next one makes it.
+  fs::create_directory(folder_.Path() / "settings.db-journal");
+  {
+    LogCapture log;
+    Settings::Save("a", 1);
+    EXPECT_TRUE(log.Contains(LogLevel::Error, "Cannot save a to "));
+  }
+  EXPECT_EQ(Query("SELECT count(*) FROM sqlite_master"), "0");
+  fs::remove(folder_.Path() / "settings.db-journal");
+  {
+    Settings::Batch batch;
+    Settings::Save("b", 2);
+    Settings::Save("c", "three");
+  }
+  EXPECT_EQ(seen, (std::vector<std::string>{"store commit settings.db"}));
+  EXPECT_EQ(Query("SELECT group_concat(key || '=' || value, ',') FROM settings"), "a=1,b=2,c=three");
+  // A clear of a new file, and a copy kept aside in one, make the table too.
+  for (bool clear : {true, false}) {
+    SCOPED_TRACE(clear ? "clear" : "kept aside");
+    Settings::Close();
+    fs::remove(Db());
+    LogCapture log;
+    if (clear) {
+      Settings::DeleteAll();
+    } else {
+      Settings::Batch batch;
+      Settings::Save("n", "word");
+      EXPECT_EQ(Settings::LoadInt("n", 4), 4);  // not in the file yet: nothing to copy
+    }
+    EXPECT_EQ(log.Count(LogLevel::Error), clear ? 0u : 1u);  // the kind mismatch
+    EXPECT_EQ(Query("SELECT count(*) FROM settings"), clear ? "0" : "1");
+    if (!clear) {
+      EXPECT_EQ(Query("SELECT count(*) FROM settings_kept"), "0");
+    }
+  }
+}
+
+TEST_F(DurableWrites, ASaveOfTheBytesAFileAlreadyHoldsLeavesItAlone) {
+  const fs::path file = folder_.Path() / "buyedSkins";
+  auto save = [](const std::vector<std::string>& skins) {
+    ASSERT_TRUE(Settings::SaveObjectToFile(RorOdoz::StringList(skins), "buyedSkins"));
+  };
+  save({"a"});
+  save({"a"});  // the same bytes: no replace
+  save({"a", "b"});
+  save({"a", "b"});
+  fs::remove(file);
+  save({"a", "b"});  // gone meanwhile: written again
+  std::string other;
+  ASSERT_TRUE(platform::Files::ReadAll(file, &other, nullptr));
+  other.back() ^= 1;
+  ASSERT_TRUE(platform::Files::WriteAtomic(file, other, nullptr));
+  save({"a", "b"});  // changed meanwhile: written again
+  EXPECT_EQ(seen, (std::vector<std::string>(4, "file replace buyedSkins")));
+  std::optional<RorOdoz::StringList> back = Settings::LoadObjectFromFile<RorOdoz::StringList>("buyedSkins");
+  ASSERT_TRUE(back.has_value());
+  EXPECT_EQ(*back, (RorOdoz::StringList{"a", "b"}));
+}
+
 TEST(FileRotation, OlderGenerationsShiftAndTheOldestGoes) {
   ScopedDataFolder folder("rotate");
   const fs::path log = folder.Path() / "torvelle.log";
