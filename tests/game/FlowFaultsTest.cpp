@@ -17,6 +17,17 @@ using Torvelle::UIControllerBase;
 
 class FlowFaults : public GameTest::Fixture {
  protected:
+  // Noon: the minutes the cases move the clock on never reach the next day,
+  // whose daily bonus would come before anything else on the home screen.
+  void BeforeSceneLoad() override {
+    platform::WallClock::SetUtcOffset(0);
+    platform::WallClock::Set(int64_t{1709640000} * 1000);  // 2024-03-05 12:00 UTC
+  }
+  void TearDown() override {
+    GameTest::Fixture::TearDown();
+    platform::WallClock::UseSystem();
+    platform::WallClock::UseSystemTimeZone();
+  }
   void SetUp() override {
     GameTest::Fixture::SetUp();
     // The first run's daily bonus comes first.
