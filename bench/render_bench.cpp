@@ -20,6 +20,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 #include <ctime>
 #include <new>
 #include <thread>
@@ -38,6 +39,7 @@
 #include "platform/render/RenderQueue.h"
 #include "platform/render/TrailRenderer.h"
 #include "platform/sdl/GlContext.h"
+#include "platform/sdl/ScreenCapture.h"
 
 #include "CountingAllocator.h"
 
@@ -209,6 +211,34 @@ void BM_PlayFrameNullRenderer(benchmark::State& state) {
 }
 BENCHMARK(BM_PlayFrameNullRenderer)->Unit(benchmark::kMillisecond)->Iterations(600);
 
+// Under a profiler (callgrind counts what llvmpipe's threads run as well),
+// TORVELLE_BENCH_WARMUP and TORVELLE_BENCH_FRAMES shorten the GL run: the
+// frames before the timed ones (default 120: particles and trails reach
+// their steady size) and the timed ones (default 300).
+int EnvInt(const char* name, int fallback) {
+  const char* v = std::getenv(name);
+  return v && *v ? std::max(1, std::atoi(v)) : fallback;
+}
+int WarmUpFrames() { return EnvInt("TORVELLE_BENCH_WARMUP", 120); }
+int GlFrames() { return EnvInt("TORVELLE_BENCH_FRAMES", 300); }
+
+// TORVELLE_BENCH_SHOT=FILE.png keeps the last frame, to compare pictures
+// before and after a renderer change (bench/shot_diff.py).
+void WriteShot(int width, int height) {
+  const char* file = std::getenv("TORVELLE_BENCH_SHOT");
+  if (!file || !*file) return;
+  std::vector<uint8_t> rows(static_cast<size_t>(width) * static_cast<size_t>(height) * 4), top(rows.size());
+  gl::glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rows.data());
+  const size_t stride = static_cast<size_t>(width) * 4;
+  for (int y = 0; y < height; ++y)
+    std::copy_n(rows.data() + static_cast<size_t>(height - 1 - y) * stride, stride, top.data() + static_cast<size_t>(y) * stride);
+  std::string png = ScreenCapture::EncodePng(width, height, top, false);
+  if (FILE* f = std::fopen(file, "wb")) {
+    std::fwrite(png.data(), 1, png.size(), f);
+    std::fclose(f);
+  }
+}
+
 void BM_PlayFrameOffscreenGl(benchmark::State& state) {
   SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
   GlContext::Options o;
@@ -224,7 +254,7 @@ void BM_PlayFrameOffscreenGl(benchmark::State& state) {
   Engine engine;
   BuildPlayScene();
   GlRenderer& r = context->Renderer();
-  for (int i = 0; i < 120; ++i) {
+  for (int i = 0; i < WarmUpFrames(); ++i) {
     engine.Frame(1.0 / 60);
     r.Render(Scene::Active(), 540, 960, &g_ui);
   }
@@ -244,12 +274,13 @@ void BM_PlayFrameOffscreenGl(benchmark::State& state) {
     ++frames;
   }
   g_count = false;
+  WriteShot(540, 960);
   t.Report(state, r.LastStats().drawCalls, frames);
   state.counters["meshes"] = r.LastStats().meshes;
   state.counters["samples"] = r.Samples();
   state.counters["particles"] = r.LastStats().particles;
 }
-BENCHMARK(BM_PlayFrameOffscreenGl)->Unit(benchmark::kMillisecond)->Iterations(300);
+BENCHMARK(BM_PlayFrameOffscreenGl)->Unit(benchmark::kMillisecond)->Iterations(GlFrames());
 
 }  // namespace
 
