@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <array>
 #include <cstddef>
+#include <cstdio>
+#include <cstdlib>
 
 #include "platform/Log.h"
 #include "platform/render/GlApi.h"
@@ -76,6 +78,11 @@ uniform vec3 uGround;
 out vec3 vLight;      // ambient + diffuse
 out vec3 vHighlight;  // specular × strength, + the rim glow
 uniform int uEdgeKind;
+#ifdef LOOK
+#define EDGE_KIND LOOK_EDGE
+#else
+#define EDGE_KIND uEdgeKind
+#endif
 #endif
 void main() {
   mat4 m = mat4(iM0, iM1, iM2, iM3);
@@ -110,7 +117,7 @@ void main() {
   vParams = vec4(iParams.x + 16.0 * iParams.w + 64.0 * flags, iParams.y, iParams.z, iExtra.x);
   vMetal = iExtra.z;
 #ifndef BALLS
-  if (uEdgeKind == 2) {
+  if (EDGE_KIND == 2) {
     // A cylinder's rim is part of its outline where the cap beside it
     // faces away (or is not there).
     vec3 axis = normalize(mat3(m) * vec3(0.0, 0.0, 1.0));
@@ -171,6 +178,14 @@ uniform vec3 uGround;
 uniform float uEdgeAa;
 uniform int uEdgeKind;
 out vec4 fragColor;
+// A shader built for one look (see MeshLook) knows its pattern, mode, face,
+// halo, metal and edge, and leaves out the code of every other.
+#ifdef LOOK
+#define EDGE_KIND LOOK_EDGE
+#else
+#define EDGE_KIND uEdgeKind
+#define LOOK_METAL true
+#endif
 
 // The change of x from one pixel to the next.
 float perPixel(float x) { return length(vec2(dFdx(x), dFdy(x))); }
@@ -303,6 +318,12 @@ void main() {
   int face = kindMode / 64;
   int mode = (kindMode - face * 64) / 16;
   int kind = kindMode - face * 64 - mode * 16;
+#ifdef LOOK
+  kind = LOOK_PATTERN;
+  face = LOOK_FACE;
+  mode = LOOK_MODE;
+  halo = LOOK_HALO;
+#endif
   float p = pattern(kind, vLocalUv.xy, vLocalUv.zw, vParams.z);
   base.rgb = mix(base.rgb, vPattern.rgb, p * vPattern.a);
 #ifdef BALLS
@@ -315,10 +336,10 @@ void main() {
     coverage = outlineCover(ndv, perPixel(ndv));
   }
 #else
-  if (uEdgeAa > 0.5 && uEdgeKind == 1) {
+  if (uEdgeAa > 0.5 && EDGE_KIND == 1) {
     float r = length(vLocalUv.xy);
     coverage = rimCover(r, perPixel(r));
-  } else if (uEdgeAa > 0.5 && uEdgeKind == 2) {
+  } else if (uEdgeAa > 0.5 && EDGE_KIND == 2) {
     // Derivatives first: they are not defined inside branches that differ
     // between neighbouring pixels (caps and sides).
     float r = length(vLocalUv.xy), dr = perPixel(r);
@@ -362,7 +383,7 @@ void main() {
     col = base.rgb * light + highlight * vParams.w + vec3(spec) * (0.2 + 0.5 * vParams.w);
     float edge = 1.0 - ndv;
     col += mix(uSky, vec3(1.0), 0.5) * (edge * edge * edge * 0.22);
-    if (vMetal > 0.0) {
+    if (LOOK_METAL && vMetal > 0.0) {
       // Polished metal: the surroundings mirrored (bright above the arenas,
       // the dark void below), a hard highlight and a bright edge.
       vec3 r = reflect(-v, n);
@@ -608,6 +629,7 @@ GlRenderer::~GlRenderer() {
   resolved_.Release();
   for (auto& [id, t] : uiTextures_) glDeleteTextures(1, &t.tex);
   for (const MeshShader& m : meshShaders_) glDeleteProgram(m.id);
+  for (const auto& [key, m] : lookShaders_) glDeleteProgram(m.id);
   glDeleteProgram(fxProgram_);
   glDeleteProgram(uiProgram_);
   glDeleteProgram(bgProgram_);
@@ -635,24 +657,7 @@ bool GlRenderer::CompileScenePrograms() {
     return false;
   }
   auto loc = [](unsigned p, const char* name) { return glGetUniformLocation(p, name); };
-  for (MeshShader& m : meshShaders_) {
-    m.viewProj = loc(m.id, "uViewProj");
-    m.camPos = loc(m.id, "uCamPos");
-    m.camFwd = loc(m.id, "uCamFwd");
-    m.lightCount = loc(m.id, "uLightCount");
-    m.lightDir = loc(m.id, "uLightDir");
-    m.lightColor = loc(m.id, "uLightColor");
-    m.sky = loc(m.id, "uSky");
-    m.equator = loc(m.id, "uEquator");
-    m.ground = loc(m.id, "uGround");
-    m.bgTop = loc(m.id, "uBgTop");
-    m.bgBottom = loc(m.id, "uBgBottom");
-    m.fog = loc(m.id, "uFog");
-    m.fogOn = loc(m.id, "uFogOn");
-    m.viewH = loc(m.id, "uViewH");
-    m.edgeAa = loc(m.id, "uEdgeAa");
-    m.edgeKind = loc(m.id, "uEdgeKind");
-  }
+  for (MeshShader& m : meshShaders_) Locate(m);
   uFxViewProj_ = loc(fxProgram_, "uViewProj");
   uFxCamPos_ = loc(fxProgram_, "uCamPos");
   uFxCamFwd_ = loc(fxProgram_, "uCamFwd");
@@ -665,9 +670,65 @@ bool GlRenderer::CompileScenePrograms() {
   return true;
 }
 
+void GlRenderer::Locate(MeshShader& m) {
+  auto loc = [&m](const char* name) { return glGetUniformLocation(m.id, name); };
+  m.viewProj = loc("uViewProj");
+  m.camPos = loc("uCamPos");
+  m.camFwd = loc("uCamFwd");
+  m.lightCount = loc("uLightCount");
+  m.lightDir = loc("uLightDir");
+  m.lightColor = loc("uLightColor");
+  m.sky = loc("uSky");
+  m.equator = loc("uEquator");
+  m.ground = loc("uGround");
+  m.bgTop = loc("uBgTop");
+  m.bgBottom = loc("uBgBottom");
+  m.fog = loc("uFog");
+  m.fogOn = loc("uFogOn");
+  m.viewH = loc("uViewH");
+  m.edgeAa = loc("uEdgeAa");
+  m.edgeKind = loc("uEdgeKind");
+}
+
+namespace {
+// The outline a mesh's surfaces fade (see the mesh shader's uEdgeKind).
+int EdgeKind(MeshKind mesh) {
+  switch (mesh) {
+    case MeshKind::Disc: return 1;
+    case MeshKind::Cylinder: return 2;
+    case MeshKind::Sphere: return 3;
+    default: return 0;
+  }
+}
+}  // namespace
+
+const GlRenderer::MeshShader& GlRenderer::ShaderFor(int variant, const MeshBatch& b) {
+  const MeshShader& general = meshShaders_[variant];
+  if (variant == 2 || !lookShadersOn_) return general;  // fog panels have no look
+  const int edge = EdgeKind(b.mesh);
+  const uint32_t key = static_cast<uint32_t>(variant) << 16 | static_cast<uint32_t>(edge) << 12 | b.look;
+  auto [it, made] = lookShaders_.try_emplace(key);
+  if (made) {
+    char defines[256];
+    std::snprintf(defines, sizeof defines,
+                  "%s#define LOOK 1\n#define LOOK_EDGE %d\n#define LOOK_PATTERN %d\n#define LOOK_MODE %d\n"
+                  "#define LOOK_FACE %d\n#define LOOK_HALO %d\n#define LOOK_METAL %s\n",
+                  variant == 1 ? "#define BALLS 1\n" : "", edge, MeshLook::Pattern(b.look), MeshLook::Mode(b.look),
+                  MeshLook::Face(b.look), (b.look & MeshLook::kHalo) ? 1 : 0, (b.look & MeshLook::kMetal) ? "true" : "false");
+    std::string error;
+    it->second.id = Link(kMeshVs, kMeshFs, gles_, &error, defines, kDepthFogGlsl);
+    if (it->second.id)
+      Locate(it->second);
+    else
+      Log::Warning("[Render] A surface shader for one look does not compile here (" + error + "); the general one draws it");
+  }
+  return it->second.id ? it->second : general;
+}
+
 bool GlRenderer::Init(bool gles, std::string* error) {
   if (!gl::Load(error)) return false;
   gles_ = gles;
+  if (const char* looks = std::getenv("TORVELLE_LOOK_SHADERS")) lookShadersOn_ = std::string(looks) != "0";
   // What a loading screen's first frame draws (its backdrop, in place, and
   // its interface) is compiled now; the backdrop's copy and the scene's
   // mesh and effect shaders after the first frame (see CompileScenePrograms).
@@ -1058,20 +1119,18 @@ void GlRenderer::DrawMeshes(bool transparentPass) {
     const auto& inst = queue_.Instances();
     Upload(GL_ARRAY_BUFFER, instanceVbo_, instanceCapacity_, inst.data(), inst.size() * sizeof(MeshInstance));
   }
-  int current = -1;
+  const MeshShader* current = nullptr;
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LEQUAL);
   for (const MeshBatch& b : batches) {
     if (b.transparent != transparentPass) continue;
     const int variant = b.fog ? 2 : (b.mesh == MeshKind::Sphere ? 1 : 0);
-    if (variant != current) {
-      UseMeshShader(meshShaders_[variant]);
-      current = variant;
+    const MeshShader& shader = ShaderFor(variant, b);
+    if (&shader != current) {
+      UseMeshShader(shader);
+      current = &shader;
     }
-    glUniform1i(meshShaders_[variant].edgeKind, b.mesh == MeshKind::Disc       ? 1
-                                                : b.mesh == MeshKind::Cylinder ? 2
-                                                : b.mesh == MeshKind::Sphere   ? 3
-                                                                               : 0);
+    glUniform1i(shader.edgeKind, EdgeKind(b.mesh));  // the general shaders' (-1: built in)
     // Opaque meshes blend too when they fade their own outlines, and still
     // hide what is behind them.
     if (b.transparent || edgeCoverage_) {

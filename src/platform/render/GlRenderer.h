@@ -72,6 +72,11 @@ class GlRenderer {
   // Whether the context renders in software (from GL_RENDERER).
   bool SoftwareRasterizer() const { return software_; }
 
+  // Whether batches are drawn by shaders built for their look (see
+  // MeshLook; on unless TORVELLE_LOOK_SHADERS=0). The picture is the same
+  // either way; off, every surface runs the general shaders' every branch.
+  void SetLookShaders(bool on) { lookShadersOn_ = on; }
+
   void SetUiTextureLookup(UiTextureLookup lookup) { uiLookup_ = lookup; }
   const RenderStats& LastStats() const { return stats_; }
   const RenderQueue& Queue() const { return queue_; }
@@ -143,6 +148,13 @@ class GlRenderer {
         equator = -1, ground = -1, bgTop = -1, bgBottom = -1, fog = -1, fogOn = -1, viewH = -1, edgeAa = -1, edgeKind = -1;
   };
   MeshShader meshShaders_[3];
+  // The plain and ball shaders built for one look and outline (see
+  // MeshLook), made when a batch first needs one; where one does not
+  // compile, the general shader of its kind draws the batch.
+  std::unordered_map<uint32_t, MeshShader> lookShaders_;
+  bool lookShadersOn_ = true;
+  const MeshShader& ShaderFor(int variant, const MeshBatch& batch);
+  static void Locate(MeshShader& shader);
   void UseMeshShader(const MeshShader& shader);
   // uniform locations
   int uFxViewProj_ = -1, uFxCamPos_ = -1, uFxCamFwd_ = -1, uFxBgTop_ = -1, uFxBgBottom_ = -1, uFxFog_ = -1, uFxFogOn_ = -1,

@@ -184,7 +184,14 @@ void RenderQueue::Walk(GameObject* go) {
   for (int i = 0; i < children; ++i) Walk(t->GetChild(i)->gameObject());
 }
 
-void RenderQueue::AddInstance(const Item& item) {
+uint32_t MeshLook::Of(const MeshInstance& inst) {
+  const int flags = static_cast<int>(inst.extra[3] + 0.5f);  // face + 8 × halo + 16 × open top
+  return (static_cast<uint32_t>(inst.params[0] + 0.5f) & kPatternMask) |
+         (static_cast<uint32_t>(inst.params[3] + 0.5f) & 3) << kModeShift | static_cast<uint32_t>(flags & 7) << kFaceShift |
+         ((flags & 8) ? kHalo : 0) | (inst.extra[2] > 0 ? kMetal : 0);
+}
+
+uint32_t RenderQueue::AddInstance(const Item& item) {
   const Material& m = item.renderer->material;
   MeshInstance inst;
   ColumnMajor(item.model, inst.model);
@@ -206,6 +213,7 @@ void RenderQueue::AddInstance(const Item& item) {
                   (m.GetFloat("_Halo", 0.0f) >= 0.5f ? 8.0f : 0.0f) + (item.openTop ? 16.0f : 0.0f);
   if (mode == ShadingMode::Fog) inst.color[3] *= m.GetFloat("_Density", 1.0f);
   instances_.push_back(inst);
+  return MeshLook::Of(inst);
 }
 
 bool RenderQueue::SmallOnScreen(const Matrix4x4& model) const {
@@ -253,11 +261,11 @@ void RenderQueue::BuildMeshBatches() {
   });
   int layer = -1;
   for (const Item& item : opaque_) {
+    const uint32_t look = AddInstance(item);
     if (meshBatches_.empty() || meshBatches_.back().mesh != item.renderer->mesh || item.layer != layer ||
-        meshBatches_.back().small != item.small)
-      meshBatches_.push_back({item.renderer->mesh, item.small, false, false, static_cast<int>(instances_.size()), 0});
+        meshBatches_.back().small != item.small || meshBatches_.back().look != look)
+      meshBatches_.push_back({item.renderer->mesh, item.small, false, false, static_cast<int>(instances_.size()) - 1, 0, look});
     layer = item.layer;
-    AddInstance(item);
     ++meshBatches_.back().instanceCount;
   }
   // Transparent: far to near (then by sorting order), neighbours of one kind merged.
@@ -269,10 +277,11 @@ void RenderQueue::BuildMeshBatches() {
   bool first = true;
   for (const Item& item : transparent_) {
     const bool fog = item.renderer->material.shader == "fog";
-    if (first || meshBatches_.back().mesh != item.renderer->mesh || meshBatches_.back().fog != fog)
-      meshBatches_.push_back({item.renderer->mesh, false, true, fog, static_cast<int>(instances_.size()), 0});
+    const uint32_t look = AddInstance(item);
+    if (first || meshBatches_.back().mesh != item.renderer->mesh || meshBatches_.back().fog != fog ||
+        meshBatches_.back().look != look)
+      meshBatches_.push_back({item.renderer->mesh, false, true, fog, static_cast<int>(instances_.size()) - 1, 0, look});
     first = false;
-    AddInstance(item);
     ++meshBatches_.back().instanceCount;
   }
 }

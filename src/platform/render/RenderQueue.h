@@ -5,9 +5,10 @@
 // tests run it as it is; the GL renderer uploads and draws what it built.
 //
 // Batching: opaque meshes go in layers (columns, floors, what stands on
-// them), far to near, and every mesh of one kind in a layer into one
-// instanced batch (colour, pattern and rim parameters are per instance), transparent meshes
-// are sorted back to front and consecutive ones of the same kind merged, and
+// them), far to near, and neighbours in that order of one kind and one look
+// (MeshLook) into one instanced batch (colours and rim parameters are per
+// instance), transparent meshes are sorted back to front and consecutive
+// ones of the same kind and look merged, and
 // all particles and trails go into one vertex stream per blend mode.
 // Buffers keep their capacity from frame to frame, so a steady scene makes
 // no heap allocation.
@@ -48,6 +49,19 @@ struct MeshInstance {
   float extra[4];     // specular strength ("_Glossiness"), emission ("_Emission"), metal ("_Metallic"), face kind + 8 × halo + 16 × open top
 };
 
+// What a surface's shading depends on besides its colours: its pattern,
+// its shading mode, the face on a ball, the player's halo, metal. Every
+// instance of a batch shares one look, so the renderer may draw it with a
+// shader built for that look alone: a software renderer runs every branch
+// of a shader for every pixel, taken or not.
+struct MeshLook {
+  static constexpr uint32_t kPatternMask = 0xF, kModeShift = 4, kFaceShift = 6, kHalo = 1u << 9, kMetal = 1u << 10;
+  static uint32_t Of(const MeshInstance& instance);
+  static int Pattern(uint32_t look) { return static_cast<int>(look & kPatternMask); }
+  static int Mode(uint32_t look) { return static_cast<int>((look >> kModeShift) & 3); }
+  static int Face(uint32_t look) { return static_cast<int>((look >> kFaceShift) & 7); }
+};
+
 struct MeshBatch {
   MeshKind mesh = MeshKind::Sphere;
   bool small = false;  // spheres drawn with fewer triangles (see Meshes::BuildSmallSphere)
@@ -55,6 +69,7 @@ struct MeshBatch {
   bool fog = false;  // fog panels ("fog" shader): a flat colour, drawn by a shader of their own
   int firstInstance = 0;
   int instanceCount = 0;
+  uint32_t look = 0;  // MeshLook of every instance
 };
 
 // A vertex of a particle or trail: world position, uv, colour.
@@ -125,7 +140,8 @@ class RenderQueue {
     int order;  // scene order, the last tie-break (std::sort never allocates; stable_sort does)
   };
   void Walk(GameObject* go);
-  void AddInstance(const Item& item);
+  // Adds the item's instance; its look.
+  uint32_t AddInstance(const Item& item);
   void BuildMeshBatches();
   // The order of opaque meshes: columns (0), flat floors (1), other
   // cylinders (2), spheres (3).

@@ -55,11 +55,14 @@ TEST_F(RenderQueueTest, NoCameraGivesAnEmptyFrame) {
   EXPECT_EQ(queue.MeshCount(), 0);
 }
 
-TEST_F(RenderQueueTest, OpaqueMeshesOfOneKindShareOneBatchWhateverTheirColours) {
+// Colours are per instance; a pattern, a face or metal is the batch's look
+// (its shader may be built for it alone).
+TEST_F(RenderQueueTest, OpaqueMeshesOfOneKindAndLookShareOneBatchWhateverTheirColours) {
   for (int i = 0; i < 30; ++i) {
     auto* mr = Mesh("Enemy", MeshKind::Sphere, {static_cast<float>(i % 6), static_cast<float>(i / 6), 0},
                     Color{i / 30.0f, 0.5f, 1, 1});
-    mr->material.pattern = i % 2 ? "stripes" : "spots";
+    mr->material.pattern = "spots";
+    mr->material.face = "panda";
   }
   Mesh("Arena", MeshKind::Cylinder, {0, 0, 1});
   Mesh("Top", MeshKind::Disc, {0, 0, 0.4f});
@@ -71,10 +74,34 @@ TEST_F(RenderQueueTest, OpaqueMeshesOfOneKindShareOneBatchWhateverTheirColours) 
   int spheres = 0;
   for (const MeshBatch& b : queue.MeshBatches()) {
     EXPECT_FALSE(b.transparent);
-    if (b.mesh == MeshKind::Sphere) spheres = b.instanceCount;
+    if (b.mesh == MeshKind::Sphere) {
+      spheres = b.instanceCount;
+      EXPECT_EQ(MeshLook::Pattern(b.look), static_cast<int>(PatternKind::Spots));
+      EXPECT_EQ(MeshLook::Face(b.look), static_cast<int>(FaceKind::Panda));
+    }
   }
   EXPECT_EQ(spheres, 30);
   EXPECT_EQ(queue.DrawCalls(), 3);
+}
+
+TEST_F(RenderQueueTest, ANewLookStartsANewBatchInTheFarToNearOrder) {
+  // Far to near: spots, spots, the metal player, stripes, stripes, spots.
+  const char* patterns[] = {"spots", "spots", "", "stripes", "stripes", "spots"};
+  for (int i = 0; i < 6; ++i) {
+    auto* mr = Mesh("Ball", MeshKind::Sphere, {0, 0, 10.0f - static_cast<float>(i)});
+    mr->material.pattern = patterns[i];
+    if (i == 2) mr->material.SetFloat("_Metallic", 1);
+  }
+  ASSERT_TRUE(Build());
+  const auto& b = queue.MeshBatches();
+  ASSERT_EQ(b.size(), 4u);
+  const int counts[] = {2, 1, 2, 1};
+  for (size_t i = 0; i < b.size(); ++i) EXPECT_EQ(b[i].instanceCount, counts[i]) << i;
+  EXPECT_TRUE(b[1].look & MeshLook::kMetal);
+  EXPECT_FALSE(b[0].look & MeshLook::kMetal);
+  EXPECT_EQ(MeshLook::Pattern(b[2].look), static_cast<int>(PatternKind::Stripes));
+  for (size_t i = 1; i < queue.Instances().size(); ++i)
+    EXPECT_LT(queue.Instances()[i].model[14], queue.Instances()[i - 1].model[14]) << i;
 }
 
 // Silhouettes may blend their outermost pixels over what is behind them, so

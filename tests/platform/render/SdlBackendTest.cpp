@@ -18,6 +18,7 @@
 #include "platform/Time.h"
 #include "platform/render/Camera.h"
 #include "platform/render/GlApi.h"
+#include "platform/render/Light.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/RenderSettings.h"
 #include "platform/sdl/GlContext.h"
@@ -297,6 +298,61 @@ TEST_F(SdlBackendTest, EverySurfaceFadesOnlyItsOwnOutermostPixelsWhenSmoothingBy
     EXPECT_GT(blended, 120);         // its outline is smooth
     EXPECT_LT(blended, red / 4);     // ... and only its outline
   }
+}
+
+// Shaders built for one look leave out the code of every other: the picture
+// must be exactly the general shaders' one, look by look.
+TEST_F(SdlBackendTest, ShadersBuiltForOneLookDrawExactlyWhatTheGeneralOnesDraw) {
+  Engine engine;
+  GameObject* cam = GameObject::Create("Main Camera");
+  cam->transform()->SetPosition({0, -4, -7});
+  cam->transform()->SetLocalEulerAngles({-30, 0, 0});
+  cam->AddComponent<Camera>();
+  GameObject* sun = GameObject::Create("Sun");
+  sun->transform()->SetLocalEulerAngles({-35, 30, 0});
+  sun->AddComponent<Light>();
+  auto mesh = [](MeshKind kind, Vector3 at, float size, const char* shader, const char* pattern, const char* face = "") {
+    GameObject* go = GameObject::Create("Shape");
+    go->transform()->SetPosition(at);
+    go->transform()->SetLocalScale({size, size, size});
+    auto* mr = go->AddComponent<MeshRenderer>();
+    mr->mesh = kind;
+    mr->material.shader = shader;
+    mr->material.pattern = pattern;
+    mr->material.face = face;
+    mr->material.color = Color{0.9f, 0.6f, 0.4f, 1};
+    mr->material.patternColor = Color{0.2f, 0.3f, 0.8f, 1};
+    return mr;
+  };
+  mesh(MeshKind::Cylinder, {0, 0, 0.6f}, 7, "lit", "stripes")->material.SetFloat("_OpenTop", 1);
+  mesh(MeshKind::Disc, {0, 0, 0}, 6.8f, "lit", "rings");
+  mesh(MeshKind::Ring, {0, 0, -0.01f}, 2, "unlit", "");
+  mesh(MeshKind::Cylinder, {2.2f, -1, -0.2f}, 0.6f, "rim", "dots");
+  mesh(MeshKind::Disc, {-2, 1, -0.02f}, 1, "lit", "grid");
+  const char* faces[] = {"panda", "lion", "hedgehog", "bee", "elephant", ""};
+  const char* patterns[] = {"spots", "checker", "", "gradient", "stripes", "spots"};
+  for (int i = 0; i < 6; ++i)
+    mesh(MeshKind::Sphere, {-2.5f + static_cast<float>(i), 0.5f * static_cast<float>(i % 2), -0.45f}, 0.9f, i == 5 ? "rim" : "lit",
+         patterns[i], faces[i]);
+  auto* player = mesh(MeshKind::Sphere, {0, -1.5f, -0.55f}, 1.1f, "lit", "");
+  player->material.SetFloat("_Metallic", 1);
+  player->material.SetFloat("_Halo", 1);
+  auto* shadow = mesh(MeshKind::Disc, {0, -1.5f, -0.01f}, 1, "unlit", "");
+  shadow->material.color = Color{0, 0, 0, 0.3f};
+  GlRenderer& r = context_->Renderer();
+  r.SetFrameSmoothing(GlRenderer::Smoothing::Coverage);
+  r.SetSamples(4);
+  std::vector<uint8_t> general, looks;
+  std::string error;
+  r.SetLookShaders(false);
+  ASSERT_TRUE(r.Capture(Scene::Active(), 540, 960, false, nullptr, general, &error)) << error;
+  r.SetLookShaders(true);
+  ASSERT_TRUE(r.Capture(Scene::Active(), 540, 960, false, nullptr, looks, &error)) << error;
+  ASSERT_EQ(general.size(), looks.size());
+  size_t differ = 0;
+  for (size_t i = 0; i < general.size(); ++i) differ += general[i] != looks[i];
+  EXPECT_EQ(differ, 0u);
+  EXPECT_GT(r.LastStats().drawCalls, 10);  // one batch per look
 }
 
 TEST_F(SdlBackendTest, TheBackdropIsDrawnOnceAndCopiedUntilItsColoursOrTheSizeChange) {
