@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 #include <box2d/box2d.h>
 
+#include <cmath>
+#include <functional>
+
 #include <nlohmann/json.hpp>
 
 #include "platform/Engine.h"
@@ -207,6 +210,51 @@ TEST_F(PhysicsBody, TurningTheObjectTurnsAnOffCentreShape) {
   const b2Vec2 centre = rb->Body()->GetWorldPoint(static_cast<const b2CircleShape*>(c->Fixture()->GetShape())->m_p);
   EXPECT_NEAR(centre.x, 2, 1e-5);
   EXPECT_NEAR(centre.y, 1, 1e-5);
+}
+
+TEST_F(PhysicsBody, AStaticColliderFollowsEveryChangeAboveIt) {
+  // A coin on its holder, in a group, under a root; the coin turns every step.
+  GameObject* root = GameObject::Create("Root");
+  GameObject* group = GameObject::Create("Group");
+  GameObject* holder = GameObject::Create("Holder");
+  GameObject* other = GameObject::Create("Other");
+  group->transform()->SetParent(root->transform(), false);
+  holder->transform()->SetParent(group->transform(), false);
+  holder->transform()->SetLocalPosition({1, 0, 0});
+  other->transform()->SetLocalPosition({-3, 2, 0});
+  GameObject* coin = GameObject::Create("Coin");
+  coin->transform()->SetParent(holder->transform(), false);
+  coin->transform()->SetLocalPosition({0.5f, 0, 0});
+  auto* c = coin->AddComponent<CircleCollider2D>();
+  c->SetRadius(0.5f);
+  struct Case {
+    const char* what;
+    std::function<void()> change;
+  } cases[] = {
+      {"nothing above moves", [] {}},
+      {"the root moves", [&] { root->transform()->SetLocalPosition({2, 1, 0}); }},
+      {"the group turns", [&] { group->transform()->SetLocalEulerAngles({0, 0, 30}); }},
+      {"the holder grows", [&] { holder->transform()->SetLocalScale({2, 2, 2}); }},
+      {"the root shrinks", [&] { root->transform()->SetLocalScale({0.5f, 0.5f, 0.5f}); }},
+      {"the holder goes under another parent", [&] { holder->transform()->SetParent(other->transform(), false); }},
+      {"the new parent moves", [&] { other->transform()->SetLocalPosition({4, -1, 0}); }},
+      {"the holder goes back to the root's line",
+       [&] { holder->transform()->SetParent(group->transform(), false); }},
+  };
+  Step();
+  for (const Case& k : cases) {
+    k.change();
+    coin->transform()->SetLocalEulerAngles({0, 0, coin->transform()->LocalEulerAngles().z + 4});
+    Step(2);
+    const b2Body* body = c->Fixture()->GetBody();
+    const Vector3 p = coin->transform()->Position();
+    EXPECT_EQ(body->GetPosition().x, p.x) << k.what;
+    EXPECT_EQ(body->GetPosition().y, p.y) << k.what;
+    const float angle = coin->transform()->EulerAngles().z * Mathf::Deg2Rad;
+    EXPECT_NEAR(std::cos(body->GetAngle()), std::cos(angle), 1e-4) << k.what;
+    EXPECT_NEAR(std::sin(body->GetAngle()), std::sin(angle), 1e-4) << k.what;
+    EXPECT_FLOAT_EQ(FixtureRadius(c), 0.5f * coin->transform()->LossyScale().x) << k.what;
+  }
 }
 
 TEST_F(PhysicsBody, ColliderAddedBeforeTheBodyShapesIt) {

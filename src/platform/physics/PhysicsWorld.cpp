@@ -128,7 +128,7 @@ int PhysicsWorld::PendingContactCount() const { return static_cast<int>(reports_
 void PhysicsWorld::Step(float dt) {
   if (!(dt > 0)) return;
   // 1. What the game did to the objects since the last step.
-  poses_.Clear();
+  poses_.NextPhase();
   for (Rigidbody2D* rb : bodies_) {
     if (rb->body_ && rb->body_->IsEnabled()) rb->PullFromTransform(false, poses_);
   }
@@ -146,7 +146,7 @@ void PhysicsWorld::Step(float dt) {
   }
   typeSwitches_.clear();
   // 3. The objects follow their bodies.
-  poses_.Clear();
+  poses_.NextPhase();
   for (Rigidbody2D* rb : bodies_) {
     if (rb->body_ && rb->body_->IsEnabled()) rb->PushToTransform(poses_);
   }

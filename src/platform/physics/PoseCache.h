@@ -2,7 +2,10 @@
 // Inside the physics world only: world poses of objects computed as
 // Transform computes them (bit for bit), with each parent's world matrix,
 // rotation and scale worked out once per phase of a step instead of once
-// per object (balls share a few layer objects as parents).
+// per object (balls share a few layer objects as parents), and kept from one
+// phase to the next while the parent and everything above it hold the same
+// local values (a coin turns on its holder every step; the holder and the
+// arena above it stand still).
 #include <array>
 #include <cmath>
 #include <cstdint>
@@ -14,7 +17,14 @@ namespace platform::physics_detail {
 
 class PoseCache {
  public:
+  // Forgets every parent.
   void Clear();
+  // A new phase: the game may have moved anything since the last one. What
+  // is known of a parent is used again once its chain is found unchanged.
+  void NextPhase() {
+    ++phase_;
+    last_ = nullptr;
+  }
   Vector3 Position(const Transform& t) {
     const Transform* p = t.Parent();
     const Vector3 l = t.LocalPosition();
@@ -56,9 +66,21 @@ class PoseCache {
   // What is known of one parent; each part is worked out the first time a
   // caller needs it (a collider on a ball's child needs only the scale).
   enum Part : uint8_t { kMatrix = 1, kInverse = 2, kPosition = 4, kRotation = 8, kScale = 16 };
+  // One transform of a parent's chain, with the local values its world pose
+  // was worked out from (compared bit for bit).
+  struct Link {
+    const Transform* t = nullptr;  // compared, never followed: it may be gone
+    Vector3 position;
+    Quaternion rotation;
+    Vector3 scale;
+  };
+  static constexpr size_t kChain = 8;  // a deeper chain is worked out anew every phase
   struct Entry {
     const Transform* parent = nullptr;
     uint8_t known = 0;
+    uint8_t chainLength = 0;  // 0: not kept past its phase
+    uint64_t phase = 0;       // the phase it was last found valid in
+    std::array<Link, kChain> chain;
     Matrix4x4 toWorld;
     Matrix4x4 toLocal;
     bool invertible = false;
@@ -75,6 +97,8 @@ class PoseCache {
     return Complete(parent, parts);
   }
   const Entry& Complete(const Transform& parent, uint8_t parts);
+  static void Snapshot(Entry& e, const Transform& parent);
+  static bool Unchanged(const Entry& e, const Transform& parent);
   // Row r of Matrix4x4::MultiplyPoint3x4, in its order of operations.
   static float Row(const Matrix4x4& m, int r, Vector3 p) {
     return m.m[r][0] * p.x + m.m[r][1] * p.y + m.m[r][2] * p.z + m.m[r][3];
@@ -88,7 +112,8 @@ class PoseCache {
   std::array<Entry, 32> entries_{};
   size_t used_ = 0;  // entries in use (from the front)
   size_t next_ = 0;
-  const Entry* last_ = nullptr;  // the entry asked for last
+  const Entry* last_ = nullptr;  // the entry asked for last (always valid in this phase)
+  uint64_t phase_ = 1;
 };
 
 // An object's world rotation at one moment, kept as what it is made of (the
