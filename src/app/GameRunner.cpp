@@ -93,18 +93,22 @@ bool WriteDump(const std::string& file) {
 
 // The five data files are required content: check them before anything
 // starts, so a missing or broken one stops the game with a message naming
-// it instead of failing later in the middle of a stage.
+// it instead of failing later in the middle of a stage. The records read go
+// on to the controllers that own them.
+template <class T>
+bool Check(const std::string& key) {
+  T record;
+  if (!RequireData(key, record)) return false;
+  KeepChecked(key, std::move(record));
+  return true;
+}
+
 bool RequiredDataPresent() {
-  AllBallsModel balls;
-  GameModel stages;
-  StageTypesModel stageTypes;
-  ThemeModel themes;
-  LoginBonusModel bonus;
-  bool ok = RequireData("Data/balls", balls);
-  ok = RequireData("Data/stages", stages) && ok;
-  ok = RequireData("Data/stageTypes", stageTypes) && ok;
-  ok = RequireData("Data/themes", themes) && ok;
-  ok = RequireData("Data/loginBonus", bonus) && ok;
+  bool ok = Check<AllBallsModel>("Data/balls");
+  ok = Check<GameModel>("Data/stages") && ok;
+  ok = Check<StageTypesModel>("Data/stageTypes") && ok;
+  ok = Check<ThemeModel>("Data/themes") && ok;
+  ok = Check<LoginBonusModel>("Data/loginBonus") && ok;
   return ok;
 }
 

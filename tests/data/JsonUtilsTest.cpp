@@ -223,4 +223,23 @@ TEST(JsonUtils, RequireDataNamesTheMissingFile) {
   EXPECT_EQ(log.Count(LogLevel::Error), 0u);
 }
 
+TEST(JsonUtils, ACheckedRecordGoesToTheFirstRequireDataOfItsKeyOnly) {
+  // A record kept from the start-up check, for a key whose file is missing:
+  // the first RequireData takes the record, the next reads the file.
+  GameModel kept = SomeGame();
+  KeepChecked("Data/nothing", kept);
+  GameModel out;
+  EXPECT_TRUE(RequireData("Data/nothing", out));
+  EXPECT_EQ(out.stages.size(), 1u);
+  EXPECT_EQ(out.stages[0].id, "Stage001");
+  LogCapture log;
+  EXPECT_FALSE(RequireData("Data/nothing", out));
+  EXPECT_TRUE(log.Has(LogLevel::Error, "[Torvelle] Required data file Data/nothing is missing or broken"));
+  // A record of another type than the one asked for is not taken.
+  KeepChecked("Data/balls", kept);
+  AllBallsModel balls;
+  EXPECT_TRUE(RequireData("Data/balls", balls));
+  EXPECT_FALSE(balls.balls.empty());
+}
+
 }  // namespace
