@@ -81,7 +81,10 @@ void CoinCollitionController::OnDestroy() {
   if (platform::GameObject* l = label.Get()) platform::Object::Destroy(l);
 }
 
-void CoinCollitionController::FixedUpdate() { transform()->Rotate({0, 0, 4.0f}); }
+void CoinCollitionController::FixedUpdate() {
+  static const platform::Quaternion kTurn = platform::Quaternion::Euler(0, 0, 4.0f);  // 4 degrees a step
+  transform()->Rotate(kTurn);
+}
 
 void CoinCollitionController::OnTriggerEnter2D(platform::GameObject& /*other*/) {
   if (flagDestroying) return;

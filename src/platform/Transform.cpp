@@ -60,7 +60,7 @@ void Transform::Rotate(Vector3 eulerDeg, bool inWorldSpace) {
   if (inWorldSpace) {
     SetRotation(r * Rotation());
   } else {
-    localRotation_ = (localRotation_ * r).Normalized();
+    Rotate(r);
   }
 }
 

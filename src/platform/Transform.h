@@ -48,6 +48,9 @@ class Transform {
   // Turns by Euler angles in degrees about the local axes (world axes when
   // inWorldSpace).
   void Rotate(Vector3 eulerDeg, bool inWorldSpace = false);
+  // Turns by a rotation about the local axes: Rotate(e) is Rotate(Quaternion::Euler(e)),
+  // for a caller that turns by the same angles again and again.
+  void Rotate(Quaternion turn) { localRotation_ = (localRotation_ * turn).Normalized(); }
   void Translate(Vector3 delta) { localPosition_ += delta; }
 
   // --- tree
