@@ -7,6 +7,7 @@
 #include "platform/Log.h"
 #include "platform/TextFormat.h"
 #include "platform/WallClock.h"
+#include "platform/notifications/LocalNotifications.h"
 
 namespace Torvelle {
 namespace Log = platform::Log;
@@ -84,6 +85,7 @@ void ScheduleNotifications(NotificationsUtils& notificationsUtils, bool& flagSen
   if (flagSendNotifications) return;
   Log::Info("[Torvelle] Notifications: Schedule Notifications");
   flagSendNotifications = true;
+  platform::Notifications::Batch batch;  // the reminders reach the facility's file together
   notificationsUtils.CancelNotifications();
   RorOdoz::TranslationService& texts = RorOdoz::TranslationService::Instance();
   for (int hours : NotificationsUtils::NotificationsHoursList) {

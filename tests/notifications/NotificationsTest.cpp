@@ -125,6 +125,31 @@ TEST_F(NotificationsTest, ALaunchSchedulesThreeRemindersAndTheNextLaunchReplaces
   EXPECT_EQ(ids, (std::vector<int>{4, 5, 6}));  // ids stay unique across runs
 }
 
+TEST_F(NotificationsTest, ChangesDuringABatchReachTheFileTogetherWhenItEnds) {
+  DesktopLocalNotifications backend(file);
+  platform::Notifications::SetBackend(&backend);
+  platform::LocalNotification n;
+  n.deliveryTime = 100;
+  backend.Schedule(n);
+  {
+    platform::Notifications::Batch batch;
+    backend.CancelAll();
+    {
+      platform::Notifications::Batch inner;
+      n.deliveryTime = 200;
+      backend.Schedule(n);
+    }
+    n.deliveryTime = 300;
+    backend.Schedule(n);
+    EXPECT_EQ(StoredTimes(), (std::vector<int64_t>{100}));  // nothing written yet
+  }
+  EXPECT_EQ(StoredTimes(), (std::vector<int64_t>{200, 300}));
+  // Without a change the batch's end writes nothing.
+  fs::remove(file);
+  { platform::Notifications::Batch batch; }
+  EXPECT_FALSE(fs::exists(file));
+}
+
 TEST_F(NotificationsTest, RegainingFocusSchedulesNothingNew) {
   ClockAt(LocalSeconds(2026, 4, 6, 10));
   auto run = Launch();

@@ -103,7 +103,17 @@ void DesktopLocalNotifications::Load() {
   if (j.contains("nextId") && j["nextId"].is_number_integer()) nextId_ = std::max(nextId_, j["nextId"].get<int>());
 }
 
+void DesktopLocalNotifications::Release() {
+  if (holds_ == 0) return;
+  if (--holds_ == 0 && unsaved_) Save();
+}
+
 void DesktopLocalNotifications::Save() {
+  if (holds_ > 0) {
+    unsaved_ = true;
+    return;
+  }
+  unsaved_ = false;
   nlohmann::json list = nlohmann::json::array();
   for (const auto& n : scheduled_) list.push_back(n.ToJson());
   nlohmann::json j = {{"nextId", nextId_}, {"scheduled", list}};

@@ -56,6 +56,10 @@ class LocalNotifications {
   // The notification through which the app was last opened, if any.
   virtual std::optional<LocalNotification> LastOpened() = 0;
   virtual std::vector<LocalNotification> Scheduled() const = 0;
+  // Between Hold and the matching Release, changes may reach the facility's
+  // storage together when the outermost hold ends (holds nest).
+  virtual void Hold() {}
+  virtual void Release() {}
 };
 
 // The desktop facility: reminders in `file` (JSON), ids unique across runs.
@@ -73,6 +77,9 @@ class DesktopLocalNotifications : public LocalNotifications {
   void DismissAll() override;
   std::optional<LocalNotification> LastOpened() override;
   std::vector<LocalNotification> Scheduled() const override { return scheduled_; }
+  // The file is written once when the outermost hold ends, if anything changed.
+  void Hold() override { ++holds_; }
+  void Release() override;
 
   const std::vector<std::string>& Channels() const { return channels_; }
   // For the automation state: channels, scheduled reminders, the opening one.
@@ -88,12 +95,29 @@ class DesktopLocalNotifications : public LocalNotifications {
   int nextId_ = 1;
   std::optional<int> openedFromId_;
   std::optional<LocalNotification> openedFrom_;
+  int holds_ = 0;
+  bool unsaved_ = false;  // changed during a hold
 };
 
 class Notifications {
  public:
   static LocalNotifications* Backend();
   static void SetBackend(LocalNotifications* backend);  // not owned; nullptr = none
+  // Holds the current facility's storage while it lives (see Hold).
+  class Batch {
+   public:
+    Batch() : backend_(Backend()) {
+      if (backend_) backend_->Hold();
+    }
+    ~Batch() {
+      if (backend_) backend_->Release();
+    }
+    Batch(const Batch&) = delete;
+    Batch& operator=(const Batch&) = delete;
+
+   private:
+    LocalNotifications* backend_;
+  };
 };
 
 }  // namespace platform
