@@ -105,7 +105,7 @@ def measure(folder, runs, soak, msaa_env):
         out = startup(["first-frame", "--runs", str(max(3, runs)), "--cold"])
         m = re.search(r"first frame of the loading scene \(empty shader cache\): ([\d.]+)", out)
         rows["first_frame_cold"] = float(m.group(1)) if m else None
-        out = startup(["headless", "--stages", "1,30,59", "--runs", "1", "--seconds", "60"])
+        out = startup(["headless", "--stages", "1,30,59", "--runs", str(max(3, runs)), "--seconds", "60"])
         plays = [float(x) for x in re.findall(r"play (\d+)x", out)]
         wholes = [float(x) for x in re.findall(r"whole process (\d+)x", out)]
         rows["headless_play"] = min(plays) if plays else None
