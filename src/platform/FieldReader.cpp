@@ -56,9 +56,22 @@ bool FieldReader::Has(const char* name) const { return fields_.contains(name); }
 std::optional<JsonValue> FieldReader::Field(const char* name) {
   std::optional<size_t> i = fields_.IndexOf(name);
   if (!i) return std::nullopt;
-  if (used_.empty()) used_.resize(fields_.size());
-  used_[*i] = true;
+  MarkUsed(*i);
   return fields_.ValueAt(*i);
+}
+
+void FieldReader::MarkUsed(size_t i) {
+  if (i < 64) {
+    usedFirst_ |= uint64_t{1} << i;
+    return;
+  }
+  if (usedMore_.size() <= i - 64) usedMore_.resize(i - 63);
+  usedMore_[i - 64] = true;
+}
+
+bool FieldReader::Used(size_t i) const {
+  if (i < 64) return (usedFirst_ >> i) & 1;
+  return i - 64 < usedMore_.size() && usedMore_[i - 64];
 }
 
 const nlohmann::json* FieldReader::Raw(const char* name) {
@@ -77,7 +90,7 @@ void FieldReader::Fail(const char* name, const std::string& message) {
 void FieldReader::WarnUnused() const {
   for (size_t i = 0; i < fields_.size(); ++i) {
     std::string_view key = fields_.KeyAt(i);
-    if ((i >= used_.size() || !used_[i]) && !key.starts_with("_"))
+    if (!Used(i) && !key.starts_with("_"))
       Log::Warning(where_ + ": field " + std::string(key) + " is not used");
   }
 }

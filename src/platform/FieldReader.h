@@ -122,7 +122,11 @@ class FieldReader {
   std::string where_;
   const void* scope_;
   std::vector<FieldFixup>* fixups_;
-  std::vector<bool> used_;  // by member index
+  // Which members were read, by index: the first 64 in a mask, any further in a list.
+  uint64_t usedFirst_ = 0;
+  std::vector<bool> usedMore_;
+  void MarkUsed(size_t i);
+  bool Used(size_t i) const;
   std::deque<nlohmann::json> raw_;  // what Raw answered
   bool failed_ = false;
 };

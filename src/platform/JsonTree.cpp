@@ -89,6 +89,13 @@ class JsonParser {
 
   static bool Digit(char c) { return c >= '0' && c <= '9'; }
 
+  // The whole of [start, end) read as a T; false when it does not fit one.
+  template <class T>
+  static bool All(const char* start, const char* end, T& out) {
+    auto [ptr, ec] = std::from_chars(start, end, out);
+    return ec == std::errc() && ptr == end;
+  }
+
   void SkipSpace() {
     while (*p_ == ' ' || *p_ == '\n' || *p_ == '\r' || *p_ == '\t') ++p_;
   }
@@ -170,30 +177,18 @@ class JsonParser {
       whole = false;
     }
     p_ = q;
-    if (whole) {
-      if (negative) {
-        int64_t v = 0;
-        auto [ptr, ec] = std::from_chars(start, q, v);
-        if (ec == std::errc() && ptr == q) {
-          node.type = Type::Integer;
-          node.integer = v;
-          return true;
-        }
-      } else {
-        uint64_t v = 0;
-        auto [ptr, ec] = std::from_chars(start, q, v);
-        if (ec == std::errc() && ptr == q) {
-          node.type = Type::Unsigned;
-          node.unsigned_ = v;
-          return true;
-        }
-      }
+    if (whole && negative && All(start, q, node.integer)) {
+      node.type = Type::Integer;
+      return true;
+    }
+    if (whole && !negative && All(start, q, node.unsigned_)) {
+      node.type = Type::Unsigned;
+      return true;
     }
     double d = 0;
-    auto [ptr, ec] = std::from_chars(start, q, d);
     // Out of range (nlohmann rejects an overflow and keeps an underflow's
     // tiny value): left to nlohmann.
-    if (ec != std::errc() || ptr != q || !std::isfinite(d)) return false;
+    if (!All(start, q, d) || !std::isfinite(d)) return false;
     node.type = Type::Float;
     node.number = d;
     return true;
@@ -419,134 +414,43 @@ const char* JsonTree::Keep(std::string text) { return decoded_.emplace_back(std:
 uint32_t JsonTree::Add(const nlohmann::json& value) {
   const auto index = static_cast<uint32_t>(nodes_.size());
   nodes_.emplace_back();
+  Node n;  // filled in after the children, which add nodes of their own
   using VT = nlohmann::json::value_t;
   switch (value.type()) {
-    case VT::boolean:
-      nodes_[index].type = Type::Boolean;
-      nodes_[index].boolean = value.get<bool>();
-      break;
-    case VT::number_integer:
-      nodes_[index].type = Type::Integer;
-      nodes_[index].integer = value.get<int64_t>();
-      break;
-    case VT::number_unsigned:
-      nodes_[index].type = Type::Unsigned;
-      nodes_[index].unsigned_ = value.get<uint64_t>();
-      break;
-    case VT::number_float:
-      nodes_[index].type = Type::Float;
-      nodes_[index].number = value.get<double>();
-      break;
+    case VT::boolean: n.type = Type::Boolean, n.boolean = value.get<bool>(); break;
+    case VT::number_integer: n.type = Type::Integer, n.integer = value.get<int64_t>(); break;
+    case VT::number_unsigned: n.type = Type::Unsigned, n.unsigned_ = value.get<uint64_t>(); break;
+    case VT::number_float: n.type = Type::Float, n.number = value.get<double>(); break;
     case VT::string: {
-      const std::string& s = value.get_ref<const std::string&>();
-      nodes_[index].type = Type::String;
-      nodes_[index].text = Keep(s);
-      nodes_[index].length = static_cast<uint32_t>(s.size());
+      const std::string& text = value.get_ref<const std::string&>();
+      n.type = Type::String, n.text = Keep(text), n.length = static_cast<uint32_t>(text.size());
       break;
     }
     case VT::array: {
       std::vector<uint32_t> items;
-      items.reserve(value.size());
       for (const auto& item : value) items.push_back(Add(item));
-      nodes_[index].type = Type::Array;
-      nodes_[index].first = static_cast<uint32_t>(items_.size());
-      nodes_[index].length = static_cast<uint32_t>(items.size());
+      n.type = Type::Array, n.first = static_cast<uint32_t>(items_.size()), n.length = static_cast<uint32_t>(items.size());
       items_.insert(items_.end(), items.begin(), items.end());
       break;
     }
     case VT::object: {
       std::vector<Member> members;
-      members.reserve(value.size());
       for (const auto& [key, item] : value.items()) {
         const char* k = Keep(key);
         members.push_back({k, static_cast<uint32_t>(key.size()), Add(item)});
       }
-      nodes_[index].type = Type::Object;
-      nodes_[index].first = static_cast<uint32_t>(members_.size());
-      nodes_[index].length = static_cast<uint32_t>(members.size());
+      n.type = Type::Object, n.first = static_cast<uint32_t>(members_.size());
+      n.length = static_cast<uint32_t>(members.size());
       members_.insert(members_.end(), members.begin(), members.end());
       break;
     }
     default: break;  // null (binary and discarded values never come from a text)
   }
+  nodes_[index] = n;
   return index;
 }
 
 // ---------------------------------------------------------------------------
-
-Type JsonValue::type() const { return tree_ ? tree_->nodes_[index_].type : Type::Null; }
-
-bool JsonValue::AsBool() const {
-  if (!tree_) return false;
-  const auto& n = tree_->nodes_[index_];
-  switch (n.type) {
-    case Type::Boolean: return n.boolean;
-    case Type::Integer: return n.integer != 0;
-    case Type::Unsigned: return n.unsigned_ != 0;
-    case Type::Float: return n.number != 0;
-    default: return false;
-  }
-}
-
-float JsonValue::AsFloat() const {
-  if (!tree_) return 0;
-  const auto& n = tree_->nodes_[index_];
-  switch (n.type) {
-    case Type::Boolean: return n.boolean ? 1.0f : 0.0f;
-    case Type::Integer: return static_cast<float>(n.integer);
-    case Type::Unsigned: return static_cast<float>(n.unsigned_);
-    case Type::Float: return static_cast<float>(n.number);
-    default: return 0;
-  }
-}
-
-int64_t JsonValue::AsInteger() const {
-  if (!tree_) return 0;
-  const auto& n = tree_->nodes_[index_];
-  switch (n.type) {
-    case Type::Boolean: return n.boolean ? 1 : 0;
-    case Type::Integer: return n.integer;
-    case Type::Unsigned: return static_cast<int64_t>(n.unsigned_);
-    case Type::Float: return static_cast<int64_t>(n.number);
-    default: return 0;
-  }
-}
-
-uint64_t JsonValue::AsUnsigned() const {
-  if (!tree_) return 0;
-  const auto& n = tree_->nodes_[index_];
-  switch (n.type) {
-    case Type::Boolean: return n.boolean ? 1 : 0;
-    case Type::Integer: return static_cast<uint64_t>(n.integer);
-    case Type::Unsigned: return n.unsigned_;
-    case Type::Float: return static_cast<uint64_t>(n.number);
-    default: return 0;
-  }
-}
-
-std::string_view JsonValue::AsString() const {
-  if (!is_string()) return {};
-  const auto& n = tree_->nodes_[index_];
-  return {n.text, n.length};
-}
-
-size_t JsonValue::size() const {
-  if (!is_array() && !is_object()) return 0;
-  return tree_->nodes_[index_].length;
-}
-
-JsonValue JsonValue::operator[](size_t i) const {
-  return JsonValue(tree_, tree_->items_[tree_->nodes_[index_].first + i]);
-}
-
-std::string_view JsonValue::KeyAt(size_t i) const {
-  const JsonTree::Member& m = tree_->members_[tree_->nodes_[index_].first + i];
-  return {m.key, m.keyLength};
-}
-
-JsonValue JsonValue::ValueAt(size_t i) const {
-  return JsonValue(tree_, tree_->members_[tree_->nodes_[index_].first + i].value);
-}
 
 std::optional<size_t> JsonValue::IndexOf(std::string_view key) const {
   if (!is_object()) return std::nullopt;

@@ -43,10 +43,10 @@ class JsonValue {
   bool is_object() const { return type() == Type::Object; }
 
   // The value converted as nlohmann's get<T>() converts a number or boolean.
-  bool AsBool() const;
-  float AsFloat() const;
-  int64_t AsInteger() const;
-  uint64_t AsUnsigned() const;
+  bool AsBool() const { return Convert<bool>(); }
+  float AsFloat() const { return Convert<float>(); }
+  int64_t AsInteger() const { return Convert<int64_t>(); }
+  uint64_t AsUnsigned() const { return Convert<uint64_t>(); }
   std::string_view AsString() const;  // empty unless a string
 
   // Items of an array, members of an object; 0 for anything else.
@@ -67,6 +67,8 @@ class JsonValue {
  private:
   friend class JsonTree;
   JsonValue(const JsonTree* tree, uint32_t index) : tree_(tree), index_(index) {}
+  template <class T>
+  T Convert() const;
   const JsonTree* tree_ = nullptr;
   uint32_t index_ = 0;
 };
@@ -116,5 +118,46 @@ class JsonTree {
   std::vector<Member> members_;
   uint32_t root_ = 0;
 };
+
+// The accessors the builders call for every value, inline.
+
+inline JsonValue::Type JsonValue::type() const { return tree_ ? tree_->nodes_[index_].type : Type::Null; }
+
+template <class T>
+T JsonValue::Convert() const {
+  if (!tree_) return T{};
+  const JsonTree::Node& n = tree_->nodes_[index_];
+  switch (n.type) {
+    case Type::Boolean: return static_cast<T>(n.boolean);
+    case Type::Integer: return static_cast<T>(n.integer);
+    case Type::Unsigned: return static_cast<T>(n.unsigned_);
+    case Type::Float: return static_cast<T>(n.number);
+    default: return T{};
+  }
+}
+
+inline std::string_view JsonValue::AsString() const {
+  if (!is_string()) return {};
+  const JsonTree::Node& n = tree_->nodes_[index_];
+  return {n.text, n.length};
+}
+
+inline size_t JsonValue::size() const {
+  if (!is_array() && !is_object()) return 0;
+  return tree_->nodes_[index_].length;
+}
+
+inline JsonValue JsonValue::operator[](size_t i) const {
+  return JsonValue(tree_, tree_->items_[tree_->nodes_[index_].first + i]);
+}
+
+inline std::string_view JsonValue::KeyAt(size_t i) const {
+  const JsonTree::Member& m = tree_->members_[tree_->nodes_[index_].first + i];
+  return {m.key, m.keyLength};
+}
+
+inline JsonValue JsonValue::ValueAt(size_t i) const {
+  return JsonValue(tree_, tree_->members_[tree_->nodes_[index_].first + i].value);
+}
 
 }  // namespace platform
