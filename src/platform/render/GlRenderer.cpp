@@ -11,6 +11,7 @@
 #include "platform/Log.h"
 #include "platform/render/GlApi.h"
 #include "platform/render/Meshes.h"
+#include "platform/render/SoftFrame.h"
 
 namespace platform {
 
@@ -536,6 +537,21 @@ out vec4 fragColor;
 void main() { fragColor = texelFetch(uTex, ivec2(gl_FragCoord.xy), 0); }
 )";
 
+// Copies the window's first frame, composed on the CPU, from a texture
+// whose rows run from the top (see PresentSoftFrame).
+const char* kFlipCopyFs = R"(
+uniform sampler2D uTex;
+out vec4 fragColor;
+void main() {
+  ivec2 p = ivec2(gl_FragCoord.xy);
+  fragColor = texelFetch(uTex, ivec2(p.x, textureSize(uTex, 0).y - 1 - p.y), 0);
+}
+)";
+
+// GL_BGRA_EXT (GL ES's EXT_texture_format_BGRA8888): the byte order of most
+// drivers' window buffers.
+constexpr unsigned kGlBgra = 0x80E1;
+
 unsigned Compile(unsigned type, const char* body, bool gles, std::string* error, const char* defines = "",
                  const char* shared = "") {
   const char* header = gles ? "#version 300 es\nprecision highp float;\nprecision highp int;\n" : "#version 330 core\n";
@@ -638,6 +654,120 @@ GlRenderer::~GlRenderer() {
   if (backdrop_.tex) glDeleteTextures(1, &backdrop_.tex);
 }
 
+bool GlRenderer::CompileBasePrograms() {
+  if (baseProgramsTried_) return uiProgram_ && bgProgram_;
+  baseProgramsTried_ = true;
+  std::string error;
+  uiProgram_ = Link(kUiVs, kUiFs, gles_, &error);
+  bgProgram_ = uiProgram_ ? Link(kBgVs, kBgFs, gles_, &error) : 0;
+  if (!bgProgram_) {
+    Log::Error("[Render] The backdrop's and the interface's shaders do not compile here (" + error + ")");
+    return false;
+  }
+  auto loc = [](unsigned p, const char* name) { return glGetUniformLocation(p, name); };
+  uUiScreen_ = loc(uiProgram_, "uScreen");
+  uUiTex_ = loc(uiProgram_, "uTex");
+  uBgTop_ = loc(bgProgram_, "uTop");
+  uBgBottom_ = loc(bgProgram_, "uBottom");
+  uBgGlow_ = loc(bgProgram_, "uGlow");
+  uBgSize_ = loc(bgProgram_, "uSize");
+  return true;
+}
+
+bool GlRenderer::PresentSoftFrame(const ui::UiDrawList* uiList) {
+  const int w = viewportW_, h = viewportH_;
+  const FrameLighting& L = queue_.Lighting();
+  SoftPicture picture;
+  picture.Resize(w, h);
+  soft::DrawBackdrop(picture, L.backdropTop, L.backdropBottom, L.backdropGlow);
+  if (uiList && !uiList->Empty()) soft::DrawUi(picture, *uiList, uiLookup_);
+  // The texture takes the rows from the top, upside down in GL's terms,
+  // and the blit turns them over. A driver that keeps the window's rows
+  // from the top (Mesa) turns every blit into the window over itself: the
+  // two cancel, and with the window's own byte order (BGRA) the blit is a
+  // plain copy of memory, with no blit shader to build.
+  std::vector<uint8_t> rows(picture.rgba.size());
+  const size_t stride = static_cast<size_t>(w) * 4;
+  auto fill = [&](bool bgra) {
+    for (int y = 0; y < h; ++y) {
+      const uint8_t* from = picture.rgba.data() + static_cast<size_t>(h - 1 - y) * stride;
+      uint8_t* to = rows.data() + static_cast<size_t>(y) * stride;
+      if (!bgra) {
+        std::copy_n(from, stride, to);
+        continue;
+      }
+      for (size_t i = 0; i < stride; i += 4) {
+        to[i] = from[i + 2];
+        to[i + 1] = from[i + 1];
+        to[i + 2] = from[i];
+        to[i + 3] = from[i + 3];
+      }
+    }
+  };
+  while (glGetError() != GL_NO_ERROR) {
+  }
+  unsigned tex = 0, fbo = 0;
+  glGenTextures(1, &tex);
+  glActiveTexture(GL_TEXTURE0);
+  glBindTexture(GL_TEXTURE_2D, tex);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+  fill(true);
+  glTexImage2D(GL_TEXTURE_2D, 0, static_cast<int>(kGlBgra), w, h, 0, kGlBgra, GL_UNSIGNED_BYTE, rows.data());
+  bool ok = glGetError() == GL_NO_ERROR;
+  if (!ok) {  // no BGRA textures here
+    fill(false);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, rows.data());
+    ok = glGetError() == GL_NO_ERROR;
+  }
+  const char* failure = ok ? nullptr : "no texture of the window's size";
+  bool shown = false;
+  if (ok && softFirstFrame_ == SoftFirstFrame::Blit) {
+    glGenFramebuffers(1, &fbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, tex, 0);
+    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE) {
+      glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo);
+      glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+      glDisable(GL_SCISSOR_TEST);
+      glBlitFramebuffer(0, 0, w, h, 0, h, w, 0, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+      // A window that refuses it (a multisampled one, as a browser page's can be) is drawn into.
+      shown = glGetError() == GL_NO_ERROR;
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  }
+  if (ok && !shown) {
+    // One trivial shader: the cheapest draw there is.
+    std::string error;
+    unsigned program = Link(kCopyVs, kFlipCopyFs, gles_, &error);
+    if (program) {
+      glBindFramebuffer(GL_FRAMEBUFFER, 0);
+      glViewport(0, 0, w, h);
+      glDisable(GL_SCISSOR_TEST);
+      glDisable(GL_DEPTH_TEST);
+      glDisable(GL_BLEND);
+      glDisable(GL_CULL_FACE);
+      glUseProgram(program);
+      glUniform1i(glGetUniformLocation(program, "uTex"), 0);
+      glBindTexture(GL_TEXTURE_2D, tex);
+      glBindVertexArray(bgVao_);
+      glDrawArrays(GL_TRIANGLES, 0, 3);
+      glBindVertexArray(0);
+      glUseProgram(0);
+      glDeleteProgram(program);
+      shown = glGetError() == GL_NO_ERROR;
+      if (!shown) failure = "the copy's draw failed";
+    } else {
+      failure = "the copy's shader does not compile";
+    }
+  }
+  if (fbo) glDeleteFramebuffers(1, &fbo);
+  glDeleteTextures(1, &tex);
+  if (!shown) Log::Warning(std::string("[Render] The first frame is not copied in (") + failure + "); GL draws it");
+  return shown;
+}
+
 bool GlRenderer::CompileScenePrograms() {
   if (sceneProgramsTried_) return sceneProgramsReady_;
   sceneProgramsTried_ = true;
@@ -729,20 +859,17 @@ bool GlRenderer::Init(bool gles, std::string* error) {
   if (!gl::Load(error)) return false;
   gles_ = gles;
   if (const char* looks = std::getenv("TORVELLE_LOOK_SHADERS")) lookShadersOn_ = std::string(looks) != "0";
-  // What a loading screen's first frame draws (its backdrop, in place, and
-  // its interface) is compiled now; the backdrop's copy and the scene's
-  // mesh and effect shaders after the first frame (see CompileScenePrograms).
-  uiProgram_ = Link(kUiVs, kUiFs, gles, error);
-  bgProgram_ = uiProgram_ ? Link(kBgVs, kBgFs, gles, error) : 0;
-  if (!bgProgram_) return false;
-
-  auto loc = [](unsigned p, const char* name) { return glGetUniformLocation(p, name); };
-  uUiScreen_ = loc(uiProgram_, "uScreen");
-  uUiTex_ = loc(uiProgram_, "uTex");
-  uBgTop_ = loc(bgProgram_, "uTop");
-  uBgBottom_ = loc(bgProgram_, "uBottom");
-  uBgGlow_ = loc(bgProgram_, "uGlow");
-  uBgSize_ = loc(bgProgram_, "uSize");
+  // No shader is compiled here: the window's first frame (a loading
+  // screen's) is composed on the CPU and copied in (PresentSoftFrame); the
+  // backdrop and interface shaders are compiled with the first frame drawn
+  // by GL (CompileBasePrograms), the scene's with the frame after the first
+  // (CompileScenePrograms).
+  if (const char* how = SDL_getenv("TORVELLE_FIRST_FRAME")) {
+    const std::string h = how;
+    softFirstFrame_ = h == "draw" ? SoftFirstFrame::Draw : h == "gl" ? SoftFirstFrame::Off : SoftFirstFrame::Blit;
+    if (h != "draw" && h != "gl" && h != "blit")
+      Log::Warning("[Render] TORVELLE_FIRST_FRAME=" + h + " is none of blit, draw, gl; the first frame is blitted");
+  }
 
   // The instance stream, shared by every mesh's vertex array.
   glGenBuffers(1, &instanceVbo_);
@@ -901,6 +1028,19 @@ void GlRenderer::Draw(unsigned target, Scene* scene, int width, int height, cons
   stats_ = {};
   queue_.Build(scene, static_cast<float>(viewportW_) / static_cast<float>(viewportH_), viewportH_);
   const bool hasGeometry = queue_.HasCamera() && (!queue_.MeshBatches().empty() || !queue_.FxBatches().empty());
+  // The window's first frame, when it has no meshes (a loading screen's),
+  // is composed on the CPU and copied in: no shader waits for its machine
+  // code before it is shown.
+  if (!shot && target == 0 && framesDrawn_ == 0 && !hasGeometry && !transparentClear &&
+      softFirstFrame_ != SoftFirstFrame::Off && PresentSoftFrame(uiList)) {
+    ++framesDrawn_;
+    frameW_ = viewportW_;
+    frameH_ = viewportH_;
+    stats_.drawCalls = 1;
+    stats_.uiCommands = uiList ? static_cast<int>(uiList->commands.size()) : 0;
+    return;
+  }
+  CompileBasePrograms();
   // The first frame (a loading screen's) goes out before the scene's
   // shaders are compiled, unless it has meshes to draw.
   if (!sceneProgramsTried_ && (hasGeometry || framesDrawn_ > 0)) CompileScenePrograms();
@@ -926,12 +1066,12 @@ void GlRenderer::Draw(unsigned target, Scene* scene, int width, int height, cons
     frameW_ = viewportW_;
     frameH_ = viewportH_;
   }
-  backdropCached_ = !transparentClear && copyProgram_ && PrepareBackdrop();
+  backdropCached_ = !transparentClear && copyProgram_ && bgProgram_ && PrepareBackdrop();
   const unsigned sceneTarget = multisampled ? multisample_.fbo : target;
   glBindFramebuffer(GL_FRAMEBUFFER, sceneTarget);
   DrawScene(sceneTarget, multisampled, transparentClear);
   if (multisampled) Resolve(target);
-  if (uiList && !uiList->Empty()) DrawUi(*uiList, viewportW_, viewportH_);
+  if (uiList && !uiList->Empty() && uiProgram_) DrawUi(*uiList, viewportW_, viewportH_);
   stats_.meshes = queue_.MeshCount();
   stats_.particles = queue_.ParticleCount();
   glBindVertexArray(0);
@@ -995,7 +1135,7 @@ void GlRenderer::DrawScene(unsigned fbo, bool multisampled, bool transparentClea
   }
   glClearColor(L.background.r, L.background.g, L.background.b, transparentClear ? 0.0f : 1.0f);
   glClear(backdropDone ? GL_DEPTH_BUFFER_BIT : GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-  if (!transparentClear && !backdropDone) DrawBackground();
+  if (!transparentClear && !backdropDone && bgProgram_) DrawBackground();
   if (queue_.HasCamera() && sceneProgramsReady_) {
     DrawMeshes(false);
     DrawMeshes(true);

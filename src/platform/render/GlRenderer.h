@@ -84,8 +84,15 @@ class GlRenderer {
  private:
   GlRenderer() = default;
   bool Init(bool gles, std::string* error);
+  // The backdrop and interface shaders; false (logged once) when they do
+  // not compile.
+  bool CompileBasePrograms();
   // The mesh and effect shaders; false (logged once) when they do not compile.
   bool CompileScenePrograms();
+  // Composes this frame (backdrop and interface) on the CPU and copies it
+  // into the window: by a blit, else by one trivial shader; false (logged)
+  // when GL takes neither, and the frame is drawn as usual.
+  bool PresentSoftFrame(const ui::UiDrawList* uiList);
   // The frame into `target` (0: the window): the scene, through the
   // multisampled target when there is one, then the interface.
   void Draw(unsigned target, Scene* scene, int width, int height, const ui::UiDrawList* uiList, bool transparentClear,
@@ -173,6 +180,12 @@ class GlRenderer {
   };
   bool gles_ = true;
   bool sceneProgramsTried_ = false, sceneProgramsReady_ = false;
+  bool baseProgramsTried_ = false;
+  // How the window's first frame goes in (TORVELLE_FIRST_FRAME=blit, draw
+  // or gl: composed on the CPU and blitted, or drawn with a copy shader, or
+  // drawn by GL as every later frame).
+  enum class SoftFirstFrame { Blit, Draw, Off };
+  SoftFirstFrame softFirstFrame_ = SoftFirstFrame::Blit;
   int64_t framesDrawn_ = 0;
   int samples_ = 1;
   bool smooth_ = false;  // edges are smoothed (more than one sample asked for)
