@@ -679,8 +679,7 @@ bool GlRenderer::PresentSoftFrame(const ui::UiDrawList* uiList) {
   const FrameLighting& L = queue_.Lighting();
   SoftPicture picture;
   picture.Resize(w, h);
-  soft::DrawBackdrop(picture, L.backdropTop, L.backdropBottom, L.backdropGlow);
-  if (uiList && !uiList->Empty()) soft::DrawUi(picture, *uiList, uiLookup_);
+  soft::ComposeFrame(picture, L.backdropTop, L.backdropBottom, L.backdropGlow, uiList, uiLookup_);
   // The texture takes the rows from the top, upside down in GL's terms,
   // and the blit turns them over. A driver that keeps the window's rows
   // from the top (Mesa) turns every blit into the window over itself: the

@@ -203,12 +203,18 @@ struct Rect {
   int x0 = 0, y0 = 0, x1 = 0, y1 = 0;  // [x0, x1) × [y0, y1)
 };
 
+// The same colour at both vertices (the texture coordinates only count on
+// a texture).
+bool SameLook(const Texture& t, const ui::UiVertex& a, const ui::UiVertex& b) {
+  return (!t.rgba || (a.u == b.u && a.v == b.v)) && a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a;
+}
+
 // Fixed-point window positions: 1/256 of a pixel, as rasterizers snap.
 constexpr int64_t kSub = 256;
 
 int64_t FloorDiv(int64_t a, int64_t b) { return a >= 0 ? a / b : -((-a + b - 1) / b); }  // b > 0
 
-void DrawTriangle(SoftPicture& pic, const Rect& clip, const Texture& tex, const ui::UiVertex* v[3], const float xs[3],
+void DrawTriangle(SoftPicture& pic, const Rect& clip, const Texture& tex, const ui::UiVertex* const v[3], const float xs[3],
                   const float ys[3]) {
   int64_t X[3], Y[3];
   for (int i = 0; i < 3; ++i) {
@@ -253,10 +259,7 @@ void DrawTriangle(SoftPicture& pic, const Rect& clip, const Texture& tex, const 
   if (x0 >= x1 || y0 >= y1) return;
 
   // The same colour everywhere (fills, most of a sliced sprite): sampled once.
-  bool flat = true;
-  for (int i = 1; i < 3; ++i)
-    flat = flat && vv[i]->u == vv[0]->u && vv[i]->v == vv[0]->v && vv[i]->r == vv[0]->r && vv[i]->g == vv[0]->g &&
-           vv[i]->b == vv[0]->b && vv[i]->a == vv[0]->a;
+  const bool flat = SameLook(tex, *vv[1], *vv[0]) && SameLook(tex, *vv[2], *vv[0]);
   float flatColor[4];
   Sample(tex, vv[0]->u, vv[0]->v, flatColor);
   flatColor[0] *= vv[0]->r;
@@ -330,10 +333,20 @@ void DrawTriangle(SoftPicture& pic, const Rect& clip, const Texture& tex, const 
   }
 }
 
-}  // namespace
 
-void DrawUi(SoftPicture& pic, const ui::UiDrawList& list, SoftTextureLookup lookup) {
-  if (pic.width <= 0 || pic.height <= 0) return;
+// One triangle of the list in window pixels, with what it is drawn with.
+struct Triangle {
+  size_t at = 0;  // its first index in the list
+  Rect clip;
+  bool clipped = false;
+  Texture tex;
+  const ui::UiVertex* v[3] = {};
+  float xs[3] = {}, ys[3] = {};
+};
+
+// Every triangle of the list in drawing order.
+template <typename Visit>
+void ForEachTriangle(const SoftPicture& pic, const ui::UiDrawList& list, SoftTextureLookup lookup, Visit visit) {
   const float W = static_cast<float>(pic.width), H = static_cast<float>(pic.height);
   // The list is laid out for its own screen size; stretched to the picture.
   const float sw = list.screenWidth > 0 ? static_cast<float>(list.screenWidth) : W;
@@ -341,38 +354,105 @@ void DrawUi(SoftPicture& pic, const ui::UiDrawList& list, SoftTextureLookup look
   const float kx = W / sw, ky = H / sh;
   for (const ui::UiDrawCmd& cmd : list.commands) {
     if (cmd.indexCount == 0 || static_cast<size_t>(cmd.firstIndex) + cmd.indexCount > list.indices.size()) continue;
-    Rect clip{0, 0, pic.width, pic.height};
+    Triangle t;
+    t.clip = {0, 0, pic.width, pic.height};
     if (cmd.clip.enabled) {
       // The scissor box as the GL renderer sets it.
       const int cx = static_cast<int>(cmd.clip.x * kx), cy = static_cast<int>(cmd.clip.y * ky);
       const int cw = std::max(0, static_cast<int>(cmd.clip.width * kx + 0.5f));
       const int ch = std::max(0, static_cast<int>(cmd.clip.height * ky + 0.5f));
-      clip = {std::max(0, cx), std::max(0, cy), std::min(pic.width, cx + cw), std::min(pic.height, cy + ch)};
+      t.clip = {std::max(0, cx), std::max(0, cy), std::min(pic.width, cx + cw), std::min(pic.height, cy + ch)};
+      t.clipped = true;
     }
-    if (clip.x0 >= clip.x1 || clip.y0 >= clip.y1) continue;
-    Texture tex;
-    if (const ui::UiTexture* t = cmd.texture != ui::kNoTexture && lookup ? lookup(cmd.texture) : nullptr;
-        t && t->width > 0 && t->height > 0 &&
-        t->rgba.size() >= static_cast<size_t>(t->width) * static_cast<size_t>(t->height) * 4)
-      tex = {t->rgba.data(), t->width, t->height};
+    if (t.clip.x0 >= t.clip.x1 || t.clip.y0 >= t.clip.y1) continue;
+    if (const ui::UiTexture* tex = cmd.texture != ui::kNoTexture && lookup ? lookup(cmd.texture) : nullptr;
+        tex && tex->width > 0 && tex->height > 0 &&
+        tex->rgba.size() >= static_cast<size_t>(tex->width) * static_cast<size_t>(tex->height) * 4)
+      t.tex = {tex->rgba.data(), tex->width, tex->height};
     for (uint32_t i = 0; i + 2 < cmd.indexCount; i += 3) {
-      const ui::UiVertex* v[3];
-      float xs[3], ys[3];
+      t.at = cmd.firstIndex + i;
       bool ok = true;
-      for (int k = 0; k < 3; ++k) {
-        const uint32_t index = list.indices[cmd.firstIndex + i + static_cast<uint32_t>(k)];
-        if (index >= list.vertices.size()) {
-          ok = false;
-          break;
-        }
-        v[k] = &list.vertices[index];
+      for (int k = 0; k < 3 && ok; ++k) {
+        const uint32_t index = list.indices[t.at + static_cast<size_t>(k)];
+        ok = index < list.vertices.size();
+        if (!ok) break;
+        t.v[k] = &list.vertices[index];
         // The interface's vertex shader and the viewport, in floats.
-        xs[k] = (v[k]->x / sw * 2.0f - 1.0f) * (W * 0.5f) + W * 0.5f;
-        ys[k] = (v[k]->y / sh * 2.0f - 1.0f) * (H * 0.5f) + H * 0.5f;
+        t.xs[k] = (t.v[k]->x / sw * 2.0f - 1.0f) * (W * 0.5f) + W * 0.5f;
+        t.ys[k] = (t.v[k]->y / sh * 2.0f - 1.0f) * (H * 0.5f) + H * 0.5f;
       }
-      if (ok) DrawTriangle(pic, clip, tex, v, xs, ys);
+      if (ok) visit(t);
     }
   }
+}
+
+
+// Whether two triangles are one opaque rectangle of one colour over the
+// whole picture (the two halves of a full-screen fill), hiding everything
+// drawn before them.
+bool CoversAll(const SoftPicture& pic, const Triangle& a, const Triangle& b) {
+  if (a.clipped || b.clipped) return false;
+  const Triangle* t[2] = {&a, &b};
+  for (const Triangle* x : t)
+    for (int k = 0; k < 3; ++k)
+      if (!SameLook(a.tex, *x->v[k], *a.v[0]) || x->tex.rgba != a.tex.rgba) return false;
+  float c[4];
+  Sample(a.tex, a.v[0]->u, a.v[0]->v, c);
+  if (ToUnorm8(c[3] * a.v[0]->a) != 255) return false;
+  float x0 = a.xs[0], x1 = a.xs[0], y0 = a.ys[0], y1 = a.ys[0];
+  for (const Triangle* x : t)
+    for (int k = 0; k < 3; ++k) {
+      x0 = std::min(x0, x->xs[k]);
+      x1 = std::max(x1, x->xs[k]);
+      y0 = std::min(y0, x->ys[k]);
+      y1 = std::max(y1, x->ys[k]);
+    }
+  if (!(x0 <= 0 && y0 <= 0 && x1 >= static_cast<float>(pic.width) && y1 >= static_cast<float>(pic.height))) return false;
+  // Every corner at a corner of the box (numbered x + 2y), each triangle
+  // on three of them, and the ones they leave out opposite each other: the
+  // two halves either side of one diagonal.
+  int missing[2];
+  for (int i = 0; i < 2; ++i) {
+    int seen = 0;
+    for (int k = 0; k < 3; ++k) {
+      const float x = t[i]->xs[k], y = t[i]->ys[k];
+      if ((x != x0 && x != x1) || (y != y0 && y != y1)) return false;
+      seen |= 1 << ((x == x1 ? 1 : 0) + (y == y1 ? 2 : 0));
+    }
+    if (__builtin_popcount(static_cast<unsigned>(seen)) != 3) return false;
+    missing[i] = __builtin_ctz(static_cast<unsigned>(~seen & 15));
+  }
+  return (missing[0] ^ missing[1]) == 3;
+}
+
+}  // namespace
+
+void DrawUi(SoftPicture& pic, const ui::UiDrawList& list, SoftTextureLookup lookup, size_t from) {
+  if (pic.width <= 0 || pic.height <= 0) return;
+  ForEachTriangle(pic, list, lookup, [&](const Triangle& t) {
+    if (t.at >= from) DrawTriangle(pic, t.clip, t.tex, t.v, t.xs, t.ys);
+  });
+}
+
+void ComposeFrame(SoftPicture& pic, Color top, Color bottom, Color glow, const ui::UiDrawList* list,
+                  SoftTextureLookup lookup) {
+  // What a full-screen fill hides is not drawn at all.
+  size_t from = 0;
+  bool covered = false;
+  if (list && pic.width > 0 && pic.height > 0) {
+    Triangle previous;
+    bool havePrevious = false;
+    ForEachTriangle(pic, *list, lookup, [&](const Triangle& t) {
+      if (havePrevious && previous.at + 3 == t.at && CoversAll(pic, previous, t)) {
+        from = previous.at;
+        covered = true;
+      }
+      previous = t;
+      havePrevious = true;
+    });
+  }
+  if (!covered) DrawBackdrop(pic, top, bottom, glow);
+  if (list) DrawUi(pic, *list, lookup, from);
 }
 
 }  // namespace platform::soft

@@ -39,8 +39,14 @@ void DrawBackdrop(SoftPicture& picture, Color top, Color bottom, Color glow);
 // vertex colour, straight-alpha blending, each command's clip rectangle.
 // The list's own screen size is stretched to the picture. Textures the
 // lookup does not know (or 0) are plain white.
+// `from`: the first index of the list to draw (what comes before is hidden).
 using SoftTextureLookup = const ui::UiTexture* (*)(ui::UiTextureId);
-void DrawUi(SoftPicture& picture, const ui::UiDrawList& list, SoftTextureLookup lookup);
+void DrawUi(SoftPicture& picture, const ui::UiDrawList& list, SoftTextureLookup lookup, size_t from = 0);
+
+// The backdrop and the list over it. What a full-screen opaque fill of the
+// list hides (a loading screen's background) is left out.
+void ComposeFrame(SoftPicture& picture, Color top, Color bottom, Color glow, const ui::UiDrawList* list,
+                  SoftTextureLookup lookup);
 
 }  // namespace soft
 }  // namespace platform

@@ -225,6 +225,55 @@ TEST(SoftFrame, TheCpuFrameMatchesTheGlRenderersDrawingOfTheSameFrame) {
   RenderSettings::Reset();
 }
 
+// A full-screen opaque fill (a loading screen's background) hides the
+// backdrop and all before it, which are then left out: the picture is the
+// same as with everything drawn, and so where a fill only nearly covers.
+TEST(SoftFrame, WhatAFullScreenFillHidesIsLeftOutOfThePictureUnchanged) {
+  RenderSettings::Reset();
+  RenderSettings::Get().fogColor = Color{0.9f, 0.6f, 0.4f, 1};
+  RenderQueue q;
+  q.Build(nullptr, 360.0f / 640.0f, 640);
+  const FrameLighting& L = q.Lighting();
+  struct Case {
+    const char* what;
+    float x, y, w, h, alpha;
+    bool oneDiagonal;  // the quad's two triangles either side of one diagonal
+    ui::UiTextureId texture;  // the glyphs' opaque middle texel, as the interface fills, or none
+  };
+  const Case cases[] = {{"the whole screen", 0, 0, 270, 480, 1, true, Glyphs().id},
+                        {"the whole screen, untextured", 0, 0, 270, 480, 1, true, ui::kNoTexture},
+                        {"beyond every edge", -5, -5, 280, 490, 1, true, Glyphs().id},
+                        {"a pixel short", 0, 0, 270, 479.5f, 1, true, Glyphs().id},
+                        {"all but opaque", 0, 0, 270, 480, 0.99f, true, Glyphs().id},
+                        {"a texel not quite opaque", 0, 0, 270, 480, 1, true, Sprite().id},
+                        {"two triangles overlapping", 0, 0, 270, 480, 1, false, Glyphs().id}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ui::UiDrawList list = MakeList();
+    ui::UiDrawList fill;
+    if (c.texture == ui::kNoTexture)
+      Quad(fill, c.texture, c.x, c.y, c.w, c.h, Color{0.05f, 0.07f, 0.15f, c.alpha});
+    else  // one spot all over: the glyphs' opaque middle, or the sprite's half-clear middle
+      Quad(fill, c.texture, c.x, c.y, c.w, c.h, Color{0.05f, 0.07f, 0.15f, c.alpha}, {}, 0.5f, 0.5f, 0.5f, 0.5f);
+    if (!c.oneDiagonal) fill.indices = {0, 1, 2, 0, 1, 3};
+    // After the first command, before the rest.
+    const uint32_t first = static_cast<uint32_t>(list.vertices.size()), at = list.commands[0].indexCount;
+    list.vertices.insert(list.vertices.end(), fill.vertices.begin(), fill.vertices.end());
+    for (uint32_t& i : fill.indices) i += first;
+    list.indices.insert(list.indices.begin() + at, fill.indices.begin(), fill.indices.end());
+    for (ui::UiDrawCmd& cmd : list.commands)
+      if (cmd.firstIndex >= at) cmd.firstIndex += 6;
+    ui::UiDrawCmd cmd = fill.commands[0];
+    cmd.firstIndex = at;
+    list.commands.insert(list.commands.begin() + 1, cmd);
+    SoftPicture composed;
+    composed.Resize(360, 640);
+    soft::ComposeFrame(composed, L.backdropTop, L.backdropBottom, L.backdropGlow, &list, &Lookup);
+    EXPECT_EQ(composed.rgba, Soft(360, 640, list).rgba);
+  }
+  RenderSettings::Reset();
+}
+
 TEST(SoftFrame, TheWindowsFirstFrameShowsTheSamePictureHoweverItGoesIn) {
   RenderSettings::Reset();
   RenderSettings::Get().fogColor = Color{0.9f, 0.6f, 0.4f, 1};
