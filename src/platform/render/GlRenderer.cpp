@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cstddef>
+#include <cstring>
 #include <cstdio>
 #include <cstdlib>
 
@@ -703,6 +704,12 @@ bool GlRenderer::PresentSoftFrame(const ui::UiDrawList* uiList) {
       }
     }
   };
+  // Asked first, so that a browser's console shows no refused call.
+  const char* extensions = gles_ ? reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS)) : nullptr;
+  const bool bgraTextures = extensions && std::strstr(extensions, "GL_EXT_texture_format_BGRA8888");
+  int windowSamples = 0;
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  glGetIntegerv(GL_SAMPLE_BUFFERS, &windowSamples);
   while (glGetError() != GL_NO_ERROR) {
   }
   unsigned tex = 0, fbo = 0;
@@ -712,9 +719,12 @@ bool GlRenderer::PresentSoftFrame(const ui::UiDrawList* uiList) {
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-  fill(true);
-  glTexImage2D(GL_TEXTURE_2D, 0, static_cast<int>(kGlBgra), w, h, 0, kGlBgra, GL_UNSIGNED_BYTE, rows.data());
-  bool ok = glGetError() == GL_NO_ERROR;
+  bool ok = false;
+  if (bgraTextures) {
+    fill(true);
+    glTexImage2D(GL_TEXTURE_2D, 0, static_cast<int>(kGlBgra), w, h, 0, kGlBgra, GL_UNSIGNED_BYTE, rows.data());
+    ok = glGetError() == GL_NO_ERROR;
+  }
   if (!ok) {  // no BGRA textures here
     fill(false);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, rows.data());
@@ -722,7 +732,8 @@ bool GlRenderer::PresentSoftFrame(const ui::UiDrawList* uiList) {
   }
   const char* failure = ok ? nullptr : "no texture of the window's size";
   bool shown = false;
-  if (ok && softFirstFrame_ == SoftFirstFrame::Blit) {
+  // A multisampled window (as a browser page's can be) takes no blit.
+  if (ok && softFirstFrame_ == SoftFirstFrame::Blit && windowSamples == 0) {
     glGenFramebuffers(1, &fbo);
     glBindFramebuffer(GL_FRAMEBUFFER, fbo);
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, tex, 0);
@@ -731,8 +742,7 @@ bool GlRenderer::PresentSoftFrame(const ui::UiDrawList* uiList) {
       glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
       glDisable(GL_SCISSOR_TEST);
       glBlitFramebuffer(0, 0, w, h, 0, h, w, 0, GL_COLOR_BUFFER_BIT, GL_NEAREST);
-      // A window that refuses it (a multisampled one, as a browser page's can be) is drawn into.
-      shown = glGetError() == GL_NO_ERROR;
+      shown = glGetError() == GL_NO_ERROR;  // else drawn in
     }
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
   }

@@ -151,6 +151,7 @@ struct Texture {
   int width = 1, height = 1;
 };
 
+
 // Rounds down a float known to lie well inside int's range.
 inline int FloorInt(float f) {
   const int i = static_cast<int>(f);
@@ -158,17 +159,16 @@ inline int FloorInt(float f) {
 }
 
 // GL_LINEAR with clamp-to-edge; rows from the image's top, as uploaded.
-void Sample(const Texture& t, float u, float v, float out[4]) {
-  if (!t.rgba) {
-    out[0] = out[1] = out[2] = out[3] = 1.0f;
-    return;
-  }
+// The weights in 1/256 steps, as GL drivers filter 8-bit textures; the
+// texel's channels 0–255.
+inline void SampleTexels(const Texture& t, float u, float v, unsigned out[4]) {
   // Beyond the edges every texel is the edge's: clamped first (NaN too).
   const float tw = static_cast<float>(t.width), th = static_cast<float>(t.height);
   const float s = u * tw - 0.5f, r = v * th - 0.5f;
   const float sc = s > -1.0f ? (s < tw ? s : tw) : -1.0f, rc = r > -1.0f ? (r < th ? r : th) : -1.0f;
-  const int x0 = FloorInt(sc), y0 = FloorInt(rc);
-  const float a = sc - static_cast<float>(x0), b = rc - static_cast<float>(y0);
+  const int fs = FloorInt(sc * 256.0f), fr = FloorInt(rc * 256.0f);
+  const int x0 = fs >> 8, y0 = fr >> 8;
+  const unsigned a = static_cast<unsigned>(fs & 255), b = static_cast<unsigned>(fr & 255);
   const int xa = std::clamp(x0, 0, t.width - 1), xb = std::clamp(x0 + 1, 0, t.width - 1);
   const int ya = std::clamp(y0, 0, t.height - 1), yb = std::clamp(y0 + 1, 0, t.height - 1);
   const size_t row = static_cast<size_t>(t.width) * 4;
@@ -177,10 +177,20 @@ void Sample(const Texture& t, float u, float v, float out[4]) {
   const uint8_t* p01 = t.rgba + static_cast<size_t>(yb) * row + static_cast<size_t>(xa) * 4;
   const uint8_t* p11 = t.rgba + static_cast<size_t>(yb) * row + static_cast<size_t>(xb) * 4;
   for (int c = 0; c < 4; ++c) {
-    const float top = static_cast<float>(p00[c]) + (static_cast<float>(p10[c]) - static_cast<float>(p00[c])) * a;
-    const float low = static_cast<float>(p01[c]) + (static_cast<float>(p11[c]) - static_cast<float>(p01[c])) * a;
-    out[c] = (top + (low - top) * b) * (1.0f / 255.0f);
+    const unsigned top = p00[c] * (256 - a) + p10[c] * a, low = p01[c] * (256 - a) + p11[c] * a;
+    out[c] = (top * (256 - b) + low * b + 32768) >> 16;
   }
+}
+
+// The same, 0–1 (white without a texture).
+void Sample(const Texture& t, float u, float v, float out[4]) {
+  if (!t.rgba) {
+    out[0] = out[1] = out[2] = out[3] = 1.0f;
+    return;
+  }
+  unsigned texel[4];
+  SampleTexels(t, u, v, texel);
+  for (int c = 0; c < 4; ++c) out[c] = static_cast<float>(texel[c]) * (1.0f / 255.0f);
 }
 
 // Straight-alpha blending (src alpha, one minus src alpha) of 8-bit
@@ -321,13 +331,14 @@ void DrawTriangle(SoftPicture& pic, const Rect& clip, const Texture& tex, const 
       at[k] = static_cast<float>(d);
     }
     for (; out < end; out += 4) {
-      float c[4];
-      Sample(tex, at[0], at[1], c);
-      c[0] *= at[2];
-      c[1] *= at[3];
-      c[2] *= at[4];
-      c[3] *= at[5];
-      Source(c).Over(out);
+      unsigned texel[4] = {255, 255, 255, 255};
+      if (tex.rgba) SampleTexels(tex, at[0], at[1], texel);
+      if (texel[3] != 0) {  // else nothing of it shows
+        const float k = 1.0f / 255.0f;
+        const float c[4] = {static_cast<float>(texel[0]) * k * at[2], static_cast<float>(texel[1]) * k * at[3],
+                            static_cast<float>(texel[2]) * k * at[4], static_cast<float>(texel[3]) * k * at[5]};
+        Source(c).Over(out);
+      }
       for (int k = 0; k < 6; ++k) at[k] += stepX[k];
     }
   }
