@@ -202,6 +202,16 @@ float rimCover(float r, float step) { return cover(0.4989 - r, step); }
 // the enemies' ink outline is about a pixel wide.
 float outlineCover(float ndv, float step) { return clamp(0.5 * ndv / max(step, 1e-6) + 0.5, 0.0, 1.0); }
 
+// Whole powers by squaring: a software renderer's pow() is a log and an exp.
+float pow36(float x) {
+  float x2 = x * x, x4 = x2 * x2, x8 = x4 * x4, x16 = x8 * x8;
+  return x16 * x16 * x4;
+}
+float pow48(float x) {
+  float x2 = x * x, x4 = x2 * x2, x8 = x4 * x4, x16 = x8 * x8;
+  return x16 * x16 * x16;
+}
+
 float band(float x, float w) { return smoothstep(0.5 - w, 0.5 - w + 0.04, abs(fract(x) - 0.5)); }
 
 float pattern(int kind, vec2 p, vec2 uv, float s) {
@@ -376,12 +386,12 @@ void main() {
       vec3 l = -uLightDir[i];
       light += uLightColor[i] * max(dot(n, l) * 0.75 + 0.25, 0.0);
       vec3 h = normalize(l + v);
-      highlight += uLightColor[i] * pow(max(dot(n, h), 0.0), 48.0);
+      highlight += uLightColor[i] * pow48(max(dot(n, h), 0.0));
     }
     light = max(light, vec3(0.62));
     // The key light comes from the upper left of the game camera's view (a
     // fixed world direction: the camera never turns).
-    float spec = pow(max(dot(n, normalize(vec3(-0.47, 0.08, -0.88) + v)), 0.0), 36.0);
+    float spec = pow36(max(dot(n, normalize(vec3(-0.47, 0.08, -0.88) + v)), 0.0));
     col = base.rgb * light + highlight * vParams.w + vec3(spec) * (0.2 + 0.5 * vParams.w);
     float edge = 1.0 - ndv;
     col += mix(uSky, vec3(1.0), 0.5) * (edge * edge * edge * 0.22);
@@ -397,7 +407,7 @@ void main() {
       env += vec3(1.4) * smoothstep(0.9, 0.97, dot(r, normalize(vec3(-0.45, 0.45, -0.77))));
       vec3 metal = base.rgb * (env + highlight * 2.5) + highlight * 0.6 + vec3(spec) * 1.2;
       col = mix(col, metal, vMetal);
-      col += mix(base.rgb, vec3(1.0), 0.6) * pow(1.0 - ndv, 3.0) * 0.7 * vMetal;
+      col += mix(base.rgb, vec3(1.0), 0.6) * (edge * edge * edge) * 0.7 * vMetal;
     }
     if (mode == 2) {
       float rim = pow(1.0 - ndv, max(vParams.y, 0.01));
