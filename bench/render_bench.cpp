@@ -83,6 +83,7 @@ ParticleSystem* Particles(const char* name, Vector3 pos, float rate, const char*
   ps->startColor = color;
   ps->maxParticles = 200;
   ps->material.shader = shader;
+  ps->SetSeed(static_cast<uint32_t>(rate * 1000));  // the same sparks every run: pictures compare
   ps->Play();
   return ps;
 }

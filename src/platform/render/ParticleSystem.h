@@ -47,6 +47,9 @@ class ParticleSystem : public Component {
 
   // --- operations
   void Play();
+  // Restarts the system's random sequence from `seed` (each system's own
+  // otherwise differs from run to run): a repeatable picture.
+  void SetSeed(uint32_t seed) { rng_ = seed ? seed : 1; }
   // Stops emitting; living particles finish their lives.
   void Stop();
   // Removes every living particle.
