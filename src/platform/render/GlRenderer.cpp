@@ -688,20 +688,27 @@ bool GlRenderer::CompileBasePrograms() {
 bool GlRenderer::PresentSoftFrame(const ui::UiDrawList* uiList) {
   const int w = viewportW_, h = viewportH_;
   const FrameLighting& L = queue_.Lighting();
-  SoftPicture picture;
-  picture.Resize(w, h);
-  soft::ComposeFrame(picture, L.backdropTop, L.backdropBottom, L.backdropGlow, uiList, uiLookup_);
+  // Asked first, so that a browser's console shows no refused call.
+  const char* extensions = gles_ ? reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS)) : nullptr;
+  const bool bgraTextures = extensions && std::strstr(extensions, "GL_EXT_texture_format_BGRA8888");
+  int windowSamples = 0;
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  glGetIntegerv(GL_SAMPLE_BUFFERS, &windowSamples);
+  while (glGetError() != GL_NO_ERROR) {
+  }
   // The texture takes the rows from the top, upside down in GL's terms,
   // and the blit turns them over. A driver that keeps the window's rows
   // from the top (Mesa) turns every blit into the window over itself: the
   // two cancel, and with the window's own byte order (BGRA) the blit is a
   // plain copy of memory, with no blit shader to build.
+  SoftPicture picture;
+  picture.Resize(w, h);
   std::vector<uint8_t> rows(picture.rgba.size());
   const size_t stride = static_cast<size_t>(w) * 4;
-  auto fill = [&](bool bgra) {
-    for (int y = 0; y < h; ++y) {
-      const uint8_t* from = picture.rgba.data() + static_cast<size_t>(h - 1 - y) * stride;
-      uint8_t* to = rows.data() + static_cast<size_t>(y) * stride;
+  auto fill = [&](bool bgra, int y0, int y1) {
+    for (int y = y0; y < y1; ++y) {
+      const uint8_t* from = picture.rgba.data() + static_cast<size_t>(y) * stride;
+      uint8_t* to = rows.data() + static_cast<size_t>(h - 1 - y) * stride;
       if (!bgra) {
         std::copy_n(from, stride, to);
         continue;
@@ -714,14 +721,8 @@ bool GlRenderer::PresentSoftFrame(const ui::UiDrawList* uiList) {
       }
     }
   };
-  // Asked first, so that a browser's console shows no refused call.
-  const char* extensions = gles_ ? reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS)) : nullptr;
-  const bool bgraTextures = extensions && std::strstr(extensions, "GL_EXT_texture_format_BGRA8888");
-  int windowSamples = 0;
-  glBindFramebuffer(GL_FRAMEBUFFER, 0);
-  glGetIntegerv(GL_SAMPLE_BUFFERS, &windowSamples);
-  while (glGetError() != GL_NO_ERROR) {
-  }
+  soft::ComposeFrame(picture, L.backdropTop, L.backdropBottom, L.backdropGlow, uiList, uiLookup_,
+                     [&](int y0, int y1) { fill(bgraTextures, y0, y1); });
   unsigned tex = 0, fbo = 0;
   glGenTextures(1, &tex);
   glActiveTexture(GL_TEXTURE0);
@@ -731,12 +732,11 @@ bool GlRenderer::PresentSoftFrame(const ui::UiDrawList* uiList) {
   glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
   bool ok = false;
   if (bgraTextures) {
-    fill(true);
     glTexImage2D(GL_TEXTURE_2D, 0, static_cast<int>(kGlBgra), w, h, 0, kGlBgra, GL_UNSIGNED_BYTE, rows.data());
     ok = glGetError() == GL_NO_ERROR;
   }
   if (!ok) {  // no BGRA textures here
-    fill(false);
+    if (bgraTextures) fill(false, 0, h);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, rows.data());
     ok = glGetError() == GL_NO_ERROR;
   }

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <system_error>
+#include <thread>
 
 namespace platform::soft {
 namespace {
@@ -58,9 +60,11 @@ void FillCellRow(CellRow& row, float cy, int cells, float salt, float a, float b
 
 }  // namespace
 
-void DrawBackdrop(SoftPicture& picture, Color top, Color bottom, Color glow) {
+void DrawBackdrop(SoftPicture& picture, Color top, Color bottom, Color glow, int rowFrom, int rowTo) {
   const int w = picture.width, h = picture.height;
-  if (w <= 0 || h <= 0) return;
+  rowFrom = std::max(rowFrom, 0);
+  rowTo = std::min(rowTo, h);
+  if (w <= 0 || rowFrom >= rowTo) return;
   const size_t n = static_cast<size_t>(w);
   const float W = static_cast<float>(w), H = static_cast<float>(h);
   const float scale = 960.0f / H;  // the same sky on every screen size
@@ -81,7 +85,7 @@ void DrawBackdrop(SoftPicture& picture, Color top, Color bottom, Color glow) {
   }
   CellRow small, big;
   std::vector<float> row(n * 3);
-  for (int y = 0; y < h; ++y) {
+  for (int y = rowFrom; y < rowTo; ++y) {
     const float vy = (static_cast<float>(y) + 0.5f) / H;
     const float t = Smoothstep(0.0f, 1.0f, vy);
     const Rgb base{Mix(bottom.r, top.r, t), Mix(bottom.g, top.g, t), Mix(bottom.b, top.b, t)};
@@ -357,7 +361,8 @@ struct Triangle {
 
 // Every triangle of the list in drawing order.
 template <typename Visit>
-void ForEachTriangle(const SoftPicture& pic, const ui::UiDrawList& list, SoftTextureLookup lookup, Visit visit) {
+void ForEachTriangle(const SoftPicture& pic, const ui::UiDrawList& list, SoftTextureLookup lookup, int rowFrom, int rowTo,
+                     Visit visit) {
   const float W = static_cast<float>(pic.width), H = static_cast<float>(pic.height);
   // The list is laid out for its own screen size; stretched to the picture.
   const float sw = list.screenWidth > 0 ? static_cast<float>(list.screenWidth) : W;
@@ -366,13 +371,13 @@ void ForEachTriangle(const SoftPicture& pic, const ui::UiDrawList& list, SoftTex
   for (const ui::UiDrawCmd& cmd : list.commands) {
     if (cmd.indexCount == 0 || static_cast<size_t>(cmd.firstIndex) + cmd.indexCount > list.indices.size()) continue;
     Triangle t;
-    t.clip = {0, 0, pic.width, pic.height};
+    t.clip = {0, rowFrom, pic.width, rowTo};
     if (cmd.clip.enabled) {
       // The scissor box as the GL renderer sets it.
       const int cx = static_cast<int>(cmd.clip.x * kx), cy = static_cast<int>(cmd.clip.y * ky);
       const int cw = std::max(0, static_cast<int>(cmd.clip.width * kx + 0.5f));
       const int ch = std::max(0, static_cast<int>(cmd.clip.height * ky + 0.5f));
-      t.clip = {std::max(0, cx), std::max(0, cy), std::min(pic.width, cx + cw), std::min(pic.height, cy + ch)};
+      t.clip = {std::max(0, cx), std::max(rowFrom, cy), std::min(pic.width, cx + cw), std::min(rowTo, cy + ch)};
       t.clipped = true;
     }
     if (t.clip.x0 >= t.clip.x1 || t.clip.y0 >= t.clip.y1) continue;
@@ -438,22 +443,23 @@ bool CoversAll(const SoftPicture& pic, const Triangle& a, const Triangle& b) {
 
 }  // namespace
 
-void DrawUi(SoftPicture& pic, const ui::UiDrawList& list, SoftTextureLookup lookup, size_t from) {
+void DrawUi(SoftPicture& pic, const ui::UiDrawList& list, SoftTextureLookup lookup, size_t from, int rowFrom, int rowTo) {
   if (pic.width <= 0 || pic.height <= 0) return;
-  ForEachTriangle(pic, list, lookup, [&](const Triangle& t) {
+  ForEachTriangle(pic, list, lookup, std::max(rowFrom, 0), std::min(rowTo, pic.height), [&](const Triangle& t) {
     if (t.at >= from) DrawTriangle(pic, t.clip, t.tex, t.v, t.xs, t.ys);
   });
 }
 
 void ComposeFrame(SoftPicture& pic, Color top, Color bottom, Color glow, const ui::UiDrawList* list,
-                  SoftTextureLookup lookup) {
+                  SoftTextureLookup lookup, const std::function<void(int, int)>& rowsDone) {
+  if (pic.width <= 0 || pic.height <= 0) return;
   // What a full-screen fill hides is not drawn at all.
   size_t from = 0;
   bool covered = false;
-  if (list && pic.width > 0 && pic.height > 0) {
+  if (list) {
     Triangle previous;
     bool havePrevious = false;
-    ForEachTriangle(pic, *list, lookup, [&](const Triangle& t) {
+    ForEachTriangle(pic, *list, lookup, 0, pic.height, [&](const Triangle& t) {
       if (havePrevious && previous.at + 3 == t.at && CoversAll(pic, previous, t)) {
         from = previous.at;
         covered = true;
@@ -462,8 +468,35 @@ void ComposeFrame(SoftPicture& pic, Color top, Color bottom, Color glow, const u
       havePrevious = true;
     });
   }
-  if (!covered) DrawBackdrop(pic, top, bottom, glow);
-  if (list) DrawUi(pic, *list, lookup, from);
+  // Stripes of rows side by side on up to four cores (each pixel depends on
+  // its own row only), dealt out in turn so that each core gets a share of
+  // the busy middle of the screen.
+  constexpr int kStripe = 32;
+  const int stripes = (pic.height + kStripe - 1) / kStripe;
+  auto work = [&](int first, int step) {
+    for (int i = first; i < stripes; i += step) {
+      const int y0 = i * kStripe, y1 = std::min(pic.height, y0 + kStripe);
+      if (!covered) DrawBackdrop(pic, top, bottom, glow, y0, y1);
+      if (list) DrawUi(pic, *list, lookup, from, y0, y1);
+      if (rowsDone) rowsDone(y0, y1);
+    }
+  };
+  const int cores = static_cast<int>(std::thread::hardware_concurrency());
+  int threads = std::clamp(std::min(cores, stripes / 2), 1, 4);
+  std::vector<std::thread> helpers;
+  for (int t = 1; t < threads; ++t) {
+    try {
+      helpers.emplace_back(work, t, threads);
+    } catch (const std::system_error&) {  // no thread to be had: fewer share the stripes
+      break;
+    }
+  }
+  if (static_cast<int>(helpers.size()) + 1 < threads) {
+    // The stripes of the threads that did not start.
+    for (int t = static_cast<int>(helpers.size()) + 1; t < threads; ++t) work(t, threads);
+  }
+  work(0, threads);
+  for (std::thread& t : helpers) t.join();
 }
 
 }  // namespace platform::soft

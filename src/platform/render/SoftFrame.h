@@ -7,6 +7,7 @@
 // here and copied to the window instead, and the shaders are built with the
 // next frame.
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "platform/Math.h"
@@ -31,7 +32,8 @@ namespace soft {
 // The backdrop shader's picture (a gradient from `top` to `bottom`, the
 // glow behind the path ahead, two layers of stars), opaque, over the whole
 // picture.
-void DrawBackdrop(SoftPicture& picture, Color top, Color bottom, Color glow);
+// Rows [rowFrom, rowTo) only, when given.
+void DrawBackdrop(SoftPicture& picture, Color top, Color bottom, Color glow, int rowFrom = 0, int rowTo = 1 << 30);
 
 // Blends the draw list over the picture as the GL renderer's interface pass
 // does: triangles sampled at pixel centres, textures filtered linearly and
@@ -41,12 +43,15 @@ void DrawBackdrop(SoftPicture& picture, Color top, Color bottom, Color glow);
 // lookup does not know (or 0) are plain white.
 // `from`: the first index of the list to draw (what comes before is hidden).
 using SoftTextureLookup = const ui::UiTexture* (*)(ui::UiTextureId);
-void DrawUi(SoftPicture& picture, const ui::UiDrawList& list, SoftTextureLookup lookup, size_t from = 0);
+void DrawUi(SoftPicture& picture, const ui::UiDrawList& list, SoftTextureLookup lookup, size_t from = 0, int rowFrom = 0,
+            int rowTo = 1 << 30);
 
-// The backdrop and the list over it. What a full-screen opaque fill of the
-// list hides (a loading screen's background) is left out.
+// The backdrop and the list over it, in stripes of rows shared by up to
+// four threads; `rowsDone(from, to)` is called on a stripe's thread once
+// its rows are final. What a full-screen opaque fill of the list hides (a loading
+// screen's background) is left out.
 void ComposeFrame(SoftPicture& picture, Color top, Color bottom, Color glow, const ui::UiDrawList* list,
-                  SoftTextureLookup lookup);
+                  SoftTextureLookup lookup, const std::function<void(int, int)>& rowsDone = {});
 
 }  // namespace soft
 }  // namespace platform
