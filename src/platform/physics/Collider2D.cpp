@@ -3,6 +3,7 @@
 #include <box2d/box2d.h>
 
 #include <cmath>
+#include <optional>
 #include <string>
 
 #include "platform/FieldReader.h"
@@ -158,9 +159,10 @@ void Collider2D::FollowTransform(physics_detail::PoseCache& poses) {
   }
   if (!ownBody_) return;
   const Vector3 p = poses.Position(t);
-  if (Vector2(p.x, p.y) == syncedPosition_ && syncedRotation_.Matches(poses, t)) return;
+  std::optional<Quaternion> now;  // worked out by Matches: not worked out twice
+  if (Vector2(p.x, p.y) == syncedPosition_ && syncedRotation_.Matches(poses, t, &now)) return;
   syncedPosition_ = {p.x, p.y};
-  syncedRotation_.SetCurrent(poses, t);
+  syncedRotation_.SetCurrent(poses, t, now);
   ownBody_->SetTransform(b2Vec2(p.x, p.y), AngleOf(syncedRotation_.Get()));
 }
 

@@ -9,6 +9,7 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <optional>
 
 #include "platform/Math.h"
 #include "platform/Transform.h"
@@ -127,12 +128,18 @@ class SyncedRotation {
     known_ = true;
     hasParts_ = false;
   }
-  // t's world rotation as it is now.
-  void SetCurrent(PoseCache& poses, const Transform& t) {
+  // t's world rotation as it is now; `now`, when given, is that rotation as
+  // Matches worked it out (PoseCache::Rotation of the same parts).
+  void SetCurrent(PoseCache& poses, const Transform& t, const std::optional<Quaternion>& now = std::nullopt) {
     local_ = t.LocalRotation();
     hasParts_ = poses.ParentRotation(t, parent_);
     known_ = !hasParts_;
-    if (known_) value_ = local_;
+    if (known_) {
+      value_ = local_;
+    } else if (now) {
+      value_ = *now;
+      known_ = true;
+    }
   }
   Quaternion Get() {
     if (!known_) {
@@ -144,13 +151,16 @@ class SyncedRotation {
   // Whether t's world rotation now equals (==) the kept one. Parts equal to
   // the kept parts make an equal rotation (finite parts of about unit size
   // cannot overflow), so it need not be worked out then.
-  bool Matches(PoseCache& poses, const Transform& t) {
+  // When it works t's rotation out, `now` receives it.
+  bool Matches(PoseCache& poses, const Transform& t, std::optional<Quaternion>* now = nullptr) {
     Quaternion parent;
     if (hasParts_ && poses.ParentRotation(t, parent) && parent == parent_ && t.LocalRotation() == local_ &&
         Small(parent_) && Small(local_)) {
       return true;
     }
-    return poses.Rotation(t) == Get();
+    const Quaternion current = poses.Rotation(t);
+    if (now) *now = current;
+    return current == Get();
   }
 
  private:
