@@ -170,7 +170,7 @@ inline void SampleTexels(const Texture& t, float u, float v, unsigned out[4]) {
   const float tw = static_cast<float>(t.width), th = static_cast<float>(t.height);
   const float s = u * tw - 0.5f, r = v * th - 0.5f;
   const float sc = s > -1.0f ? (s < tw ? s : tw) : -1.0f, rc = r > -1.0f ? (r < th ? r : th) : -1.0f;
-  const int fs = FloorInt(sc * 256.0f), fr = FloorInt(rc * 256.0f);
+  const int fs = FloorInt(sc * 256.0f + 0.5f), fr = FloorInt(rc * 256.0f + 0.5f);  // to the nearest 1/256
   const int x0 = fs >> 8, y0 = fr >> 8;
   const unsigned a = static_cast<unsigned>(fs & 255), b = static_cast<unsigned>(fr & 255);
   const int xa = std::clamp(x0, 0, t.width - 1), xb = std::clamp(x0 + 1, 0, t.width - 1);

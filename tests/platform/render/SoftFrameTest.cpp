@@ -212,11 +212,11 @@ TEST(SoftFrame, TheCpuFrameMatchesTheGlRenderersDrawingOfTheSameFrame) {
     // The backdrop: the same but for a level here and there, and the odd
     // star at the edge of its threshold (the driver's float rounding).
     EXPECT_LT(Compare(softBare, bare, 2).beyond, c.w * c.h / 1000);
-    // The interface over it: within a few levels (8-bit filtering and
+    // The interface over it: within two levels (8-bit filtering and
     // blending) everywhere else.
     const std::vector<bool> stars = Apart(softBare, bare);
     const Difference d = Compare(softFull, full, 1, &stars);
-    EXPECT_LE(d.most, 3);
+    EXPECT_LE(d.most, 2);
     EXPECT_LT(d.beyond, c.w * c.h / 200);
   }
   // The interface really is in the picture (a blank list would pass too).
