@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <fstream>
 #include <set>
-#include <sstream>
 #include <system_error>
 
 namespace platform {
@@ -68,10 +67,22 @@ std::optional<std::string> Resources::LoadText(const std::string& key) {
   if (!path) return std::nullopt;
   std::ifstream in(*path, std::ios::binary);
   if (!in) return std::nullopt;
-  std::ostringstream ss;
-  ss << in.rdbuf();
+  // Read straight into a string of the file's size (a large template would
+  // otherwise pass through a growing buffer and a copy).
+  std::string text;
+  std::error_code ec;
+  const std::uintmax_t size = fs::file_size(*path, ec);
+  if (!ec) text.resize(static_cast<size_t>(size));
+  size_t have = 0;
+  for (;;) {
+    in.read(text.data() + have, static_cast<std::streamsize>(text.size() - have));
+    have += static_cast<size_t>(in.gcount());
+    if (!in || in.peek() == std::char_traits<char>::eof()) break;
+    text.resize(std::max<size_t>(4096, text.size() * 2));  // it grew, or its size was unknown
+  }
   if (in.bad()) return std::nullopt;
-  return ss.str();
+  text.resize(have);
+  return text;
 }
 
 std::vector<std::string> Resources::List(const std::string& folderKey) {
