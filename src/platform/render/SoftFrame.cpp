@@ -359,10 +359,24 @@ struct Triangle {
   float xs[3] = {}, ys[3] = {};
 };
 
+// Each command's texture, looked up once on the calling thread (a lookup
+// may decode a sprite the first time it is asked for).
+std::vector<Texture> Textures(const ui::UiDrawList& list, SoftTextureLookup lookup) {
+  std::vector<Texture> out(list.commands.size());
+  for (size_t i = 0; i < out.size(); ++i) {
+    const ui::UiTextureId id = list.commands[i].texture;
+    if (const ui::UiTexture* tex = id != ui::kNoTexture && lookup ? lookup(id) : nullptr;
+        tex && tex->width > 0 && tex->height > 0 &&
+        tex->rgba.size() >= static_cast<size_t>(tex->width) * static_cast<size_t>(tex->height) * 4)
+      out[i] = {tex->rgba.data(), tex->width, tex->height};
+  }
+  return out;
+}
+
 // Every triangle of the list in drawing order.
 template <typename Visit>
-void ForEachTriangle(const SoftPicture& pic, const ui::UiDrawList& list, SoftTextureLookup lookup, int rowFrom, int rowTo,
-                     Visit visit) {
+void ForEachTriangle(const SoftPicture& pic, const ui::UiDrawList& list, const std::vector<Texture>& textures, int rowFrom,
+                     int rowTo, Visit visit) {
   const float W = static_cast<float>(pic.width), H = static_cast<float>(pic.height);
   // The list is laid out for its own screen size; stretched to the picture.
   const float sw = list.screenWidth > 0 ? static_cast<float>(list.screenWidth) : W;
@@ -381,10 +395,7 @@ void ForEachTriangle(const SoftPicture& pic, const ui::UiDrawList& list, SoftTex
       t.clipped = true;
     }
     if (t.clip.x0 >= t.clip.x1 || t.clip.y0 >= t.clip.y1) continue;
-    if (const ui::UiTexture* tex = cmd.texture != ui::kNoTexture && lookup ? lookup(cmd.texture) : nullptr;
-        tex && tex->width > 0 && tex->height > 0 &&
-        tex->rgba.size() >= static_cast<size_t>(tex->width) * static_cast<size_t>(tex->height) * 4)
-      t.tex = {tex->rgba.data(), tex->width, tex->height};
+    t.tex = textures[static_cast<size_t>(&cmd - list.commands.data())];
     for (uint32_t i = 0; i + 2 < cmd.indexCount; i += 3) {
       t.at = cmd.firstIndex + i;
       bool ok = true;
@@ -441,13 +452,19 @@ bool CoversAll(const SoftPicture& pic, const Triangle& a, const Triangle& b) {
   return (missing[0] ^ missing[1]) == 3;
 }
 
+
+void DrawRows(SoftPicture& pic, const ui::UiDrawList& list, const std::vector<Texture>& textures, size_t from, int rowFrom,
+              int rowTo) {
+  ForEachTriangle(pic, list, textures, std::max(rowFrom, 0), std::min(rowTo, pic.height), [&](const Triangle& t) {
+    if (t.at >= from) DrawTriangle(pic, t.clip, t.tex, t.v, t.xs, t.ys);
+  });
+}
+
 }  // namespace
 
 void DrawUi(SoftPicture& pic, const ui::UiDrawList& list, SoftTextureLookup lookup, size_t from, int rowFrom, int rowTo) {
   if (pic.width <= 0 || pic.height <= 0) return;
-  ForEachTriangle(pic, list, lookup, std::max(rowFrom, 0), std::min(rowTo, pic.height), [&](const Triangle& t) {
-    if (t.at >= from) DrawTriangle(pic, t.clip, t.tex, t.v, t.xs, t.ys);
-  });
+  DrawRows(pic, list, Textures(list, lookup), from, rowFrom, rowTo);
 }
 
 void ComposeFrame(SoftPicture& pic, Color top, Color bottom, Color glow, const ui::UiDrawList* list,
@@ -456,10 +473,11 @@ void ComposeFrame(SoftPicture& pic, Color top, Color bottom, Color glow, const u
   // What a full-screen fill hides is not drawn at all.
   size_t from = 0;
   bool covered = false;
+  const std::vector<Texture> textures = list ? Textures(*list, lookup) : std::vector<Texture>{};
   if (list) {
     Triangle previous;
     bool havePrevious = false;
-    ForEachTriangle(pic, *list, lookup, 0, pic.height, [&](const Triangle& t) {
+    ForEachTriangle(pic, *list, textures, 0, pic.height, [&](const Triangle& t) {
       if (havePrevious && previous.at + 3 == t.at && CoversAll(pic, previous, t)) {
         from = previous.at;
         covered = true;
@@ -477,7 +495,7 @@ void ComposeFrame(SoftPicture& pic, Color top, Color bottom, Color glow, const u
     for (int i = first; i < stripes; i += step) {
       const int y0 = i * kStripe, y1 = std::min(pic.height, y0 + kStripe);
       if (!covered) DrawBackdrop(pic, top, bottom, glow, y0, y1);
-      if (list) DrawUi(pic, *list, lookup, from, y0, y1);
+      if (list) DrawRows(pic, *list, textures, from, y0, y1);
       if (rowsDone) rowsDone(y0, y1);
     }
   };

@@ -9,6 +9,8 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <mutex>
+#include <thread>
 #include <string>
 #include <vector>
 
@@ -272,6 +274,26 @@ TEST(SoftFrame, WhatAFullScreenFillHidesIsLeftOutOfThePictureUnchanged) {
     EXPECT_EQ(composed.rgba, Soft(360, 640, list).rgba);
   }
   RenderSettings::Reset();
+}
+
+// The interface's lookup may decode a sprite when first asked for it, so
+// the stripes' threads never call it: the calling thread looks every
+// texture up before they start.
+TEST(SoftFrame, TexturesAreLookedUpOnTheCallingThreadOnly) {
+  static std::mutex mutex;
+  static std::vector<std::thread::id> callers;
+  callers.clear();
+  auto lookup = [](ui::UiTextureId id) {
+    std::lock_guard<std::mutex> lock(mutex);
+    callers.push_back(std::this_thread::get_id());
+    return Lookup(id);
+  };
+  const ui::UiDrawList list = MakeList();
+  SoftPicture picture;
+  picture.Resize(540, 960);
+  soft::ComposeFrame(picture, Color{0.2f, 0.2f, 0.3f}, Color{0, 0, 0.1f}, Color{0.1f, 0, 0}, &list, lookup);
+  EXPECT_FALSE(callers.empty());
+  for (const std::thread::id& caller : callers) EXPECT_EQ(caller, std::this_thread::get_id());
 }
 
 TEST(SoftFrame, TheWindowsFirstFrameShowsTheSamePictureHoweverItGoesIn) {
