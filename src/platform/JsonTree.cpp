@@ -1,6 +1,7 @@
 #include "platform/JsonTree.h"
 
 #include <algorithm>
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -97,7 +98,34 @@ class JsonParser {
   }
 
   void SkipSpace() {
-    while (*p_ == ' ' || *p_ == '\n' || *p_ == '\r' || *p_ == '\t') ++p_;
+    for (;;) {
+      const char c = *p_;
+      if (c == ' ') {
+        SkipSpaces();
+      } else if (c == '\n' || c == '\r' || c == '\t') {
+        ++p_;
+      } else {
+        return;
+      }
+    }
+  }
+
+  // A run of spaces (the files' indentation), eight bytes at a time where
+  // the text has eight more.
+  void SkipSpaces() {
+    if constexpr (std::endian::native == std::endian::little) {
+      while (end_ - p_ >= 8) {
+        uint64_t eight = 0;
+        std::memcpy(&eight, p_, 8);
+        const uint64_t other = eight ^ 0x2020202020202020ull;  // zero bytes where the spaces are
+        if (other) {
+          p_ += std::countr_zero(other) / 8;
+          return;
+        }
+        p_ += 8;
+      }
+    }
+    while (*p_ == ' ') ++p_;
   }
 
   uint32_t NewNode() {
