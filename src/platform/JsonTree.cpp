@@ -3,8 +3,11 @@
 #include <algorithm>
 #include <bit>
 #include <charconv>
+#include <cerrno>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
+#include <string>
 #include <system_error>
 
 #include <nlohmann/json.hpp>
@@ -96,6 +99,18 @@ class JsonParser {
     auto [ptr, ec] = std::from_chars(start, end, out);
     return ec == std::errc() && ptr == end;
   }
+#ifdef __EMSCRIPTEN__
+  // The browser build's C++ library reads no floating-point numbers with
+  // from_chars; strtod reads the same (correctly rounded, "C" locale).
+  static bool All(const char* start, const char* end, double& out) {
+    const size_t n = static_cast<size_t>(end - start);
+    std::string text(start, n);
+    char* stop = nullptr;
+    errno = 0;
+    out = std::strtod(text.c_str(), &stop);
+    return stop == text.c_str() + n && errno != ERANGE;
+  }
+#endif
 
   void SkipSpace() {
     for (;;) {
