@@ -90,6 +90,9 @@ class FieldReader {
   // The raw JSON of a field (marked as read); nullptr when absent. It lives
   // as long as the reader.
   const nlohmann::json* Raw(const char* name);
+  // The same as the parsed tree's value, without a copy (it lives as long as
+  // the tree being built).
+  std::optional<JsonValue> RawValue(const char* name) { return Field(name); }
   // Reports a field that has the right type but a bad value.
   void Fail(const char* name, const std::string& message);
   bool Failed() const { return failed_; }

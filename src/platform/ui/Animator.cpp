@@ -100,7 +100,7 @@ void Animator::Apply() {
 void Animator::ReadFields(FieldReader& f) {
   f.Read("defaultState", defaultState);
   f.Read("speed", speed);
-  const nlohmann::json* raw = f.Raw("states");
+  const std::optional<JsonValue> raw = f.RawValue("states");
   if (!raw) return;
   if (!raw->is_array()) {
     f.Fail("states", "expected a list of states");
@@ -112,28 +112,30 @@ void Animator::ReadFields(FieldReader& f) {
       {"positionX", AnimProperty::PositionX}, {"positionY", AnimProperty::PositionY},
       {"rotation", AnimProperty::Rotation}};
   states.clear();
-  for (const auto& js : *raw) {
-    if (!js.is_object() || !js.contains("name") || !js["name"].is_string()) {
+  for (size_t s = 0; s < raw->size(); ++s) {
+    const JsonValue js = (*raw)[s];
+    const std::optional<JsonValue> name = js.Find("name");
+    if (!name || !name->is_string()) {
       f.Fail("states", "every state needs a \"name\"");
       return;
     }
     AnimState st;
-    st.name = js["name"].get<std::string>();
-    if (js.contains("duration") && js["duration"].is_number()) st.duration = js["duration"].get<float>();
-    if (js.contains("loop") && js["loop"].is_boolean()) st.loop = js["loop"].get<bool>();
-    if (js.contains("tracks")) {
-      if (!js["tracks"].is_array()) {
+    st.name = std::string(name->AsString());
+    if (auto d = js.Find("duration"); d && d->is_number()) st.duration = d->AsFloat();
+    if (auto l = js.Find("loop"); l && l->is_boolean()) st.loop = l->AsBool();
+    if (const std::optional<JsonValue> tracks = js.Find("tracks")) {
+      if (!tracks->is_array()) {
         f.Fail("states", "state " + st.name + ": \"tracks\" must be a list");
         return;
       }
-      for (const auto& jt : js["tracks"]) {
+      for (size_t t = 0; t < tracks->size(); ++t) {
+        const JsonValue jt = (*tracks)[t];
         AnimTrack tr;
-        std::string prop = jt.is_object() && jt.contains("property") && jt["property"].is_string()
-                               ? jt["property"].get<std::string>()
-                               : "";
+        const std::optional<JsonValue> property = jt.Find("property");
+        const std::string prop = property && property->is_string() ? std::string(property->AsString()) : "";
         bool known = false;
-        for (auto& [name, p] : kProps) {
-          if (prop == name) {
+        for (auto& [propName, p] : kProps) {
+          if (prop == propName) {
             tr.property = p;
             known = true;
           }
@@ -142,16 +144,18 @@ void Animator::ReadFields(FieldReader& f) {
           f.Fail("states", "state " + st.name + ": unknown track property '" + prop + "'");
           return;
         }
-        if (!jt.contains("keys") || !jt["keys"].is_array()) {
+        const std::optional<JsonValue> keys = jt.Find("keys");
+        if (!keys || !keys->is_array()) {
           f.Fail("states", "state " + st.name + ": a track needs \"keys\": [[time, value], …]");
           return;
         }
-        for (const auto& k : jt["keys"]) {
-          if (!k.is_array() || k.size() != 2 || !k[0].is_number() || !k[1].is_number()) {
+        for (size_t k = 0; k < keys->size(); ++k) {
+          const JsonValue key = (*keys)[k];
+          if (!key.is_array() || key.size() != 2 || !key[0].is_number() || !key[1].is_number()) {
             f.Fail("states", "state " + st.name + ": a key is [time, value]");
             return;
           }
-          tr.keys.push_back({k[0].get<float>(), k[1].get<float>()});
+          tr.keys.push_back({key[0].AsFloat(), key[1].AsFloat()});
         }
         std::stable_sort(tr.keys.begin(), tr.keys.end(), [](auto& a, auto& b) { return a.time < b.time; });
         st.tracks.push_back(std::move(tr));
