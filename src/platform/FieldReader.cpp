@@ -43,6 +43,18 @@ bool AssignHandle(GameObject* found, void* target) {
 FieldReader::FieldReader(JsonValue fields, std::string where, const void* scope, std::vector<FieldFixup>* fixups)
     : fields_(fields), where_(std::move(where)), scope_(scope), fixups_(fixups) {}
 
+FieldReader::FieldReader(JsonValue fields, std::function<std::string()> where, const void* scope,
+                         std::vector<FieldFixup>* fixups)
+    : fields_(fields), whereFn_(std::move(where)), scope_(scope), fixups_(fixups) {}
+
+const std::string& FieldReader::WherePrefix() const {
+  if (whereFn_) {
+    where_ = whereFn_();
+    whereFn_ = nullptr;
+  }
+  return where_;
+}
+
 FieldReader::FieldReader(const nlohmann::json* fields, std::string where, const void* scope,
                          std::vector<FieldFixup>* fixups)
     : ownFields_(fields ? JsonTree::From(*fields) : nullptr),
@@ -80,7 +92,7 @@ const nlohmann::json* FieldReader::Raw(const char* name) {
   return &raw_.emplace_back(v->ToJson());
 }
 
-std::string FieldReader::Where(const char* name) const { return where_ + " field " + name; }
+std::string FieldReader::Where(const char* name) const { return WherePrefix() + " field " + name; }
 
 void FieldReader::Fail(const char* name, const std::string& message) {
   failed_ = true;
@@ -91,7 +103,7 @@ void FieldReader::WarnUnused() const {
   for (size_t i = 0; i < fields_.size(); ++i) {
     std::string_view key = fields_.KeyAt(i);
     if (!Used(i) && !key.starts_with("_"))
-      Log::Warning(where_ + ": field " + std::string(key) + " is not used");
+      Log::Warning(WherePrefix() + ": field " + std::string(key) + " is not used");
   }
 }
 

@@ -53,6 +53,9 @@ class FieldReader {
   // where: the message prefix up to the component ("Template K: component T");
   // fields: the component's "fields" object (anything else: no fields).
   FieldReader(JsonValue fields, std::string where, const void* scope, std::vector<FieldFixup>* fixups);
+  // The same with the prefix worked out by `where` when a message first needs it.
+  FieldReader(JsonValue fields, std::function<std::string()> where, const void* scope,
+              std::vector<FieldFixup>* fixups);
   // The same over a nlohmann::json object (nullptr: no fields).
   FieldReader(const nlohmann::json* fields, std::string where, const void* scope, std::vector<FieldFixup>* fixups);
 
@@ -122,7 +125,9 @@ class FieldReader {
 
   std::unique_ptr<JsonTree> ownFields_;  // the nlohmann object's copy
   JsonValue fields_;
-  std::string where_;
+  const std::string& WherePrefix() const;
+  mutable std::string where_;
+  mutable std::function<std::string()> whereFn_;  // makes where_ when first needed
   const void* scope_;
   std::vector<FieldFixup>* fixups_;
   // Which members were read, by index: the first 64 in a mask, any further in a list.

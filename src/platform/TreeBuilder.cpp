@@ -189,7 +189,7 @@ bool TreeBuilder::ApplyCommon(JsonValue node, Scope& scope, const std::string& p
         ok = false;
       }
     } else if (k == "transform") {
-      ok = ReadTransform(v, Prefix(scope, path), go.transform_) && ok;
+      ok = ReadTransform(v, scope, path, go.transform_) && ok;
     } else {
       Error(scope, path, "unknown key " + std::string(k));
       ok = false;
@@ -201,10 +201,10 @@ bool TreeBuilder::ApplyCommon(JsonValue node, Scope& scope, const std::string& p
   return ok;
 }
 
-bool TreeBuilder::ReadTransform(JsonValue value, const std::string& where, Transform& t) {
+bool TreeBuilder::ReadTransform(JsonValue value, const Scope& scope, const std::string& path, Transform& t) {
   auto fail = [&](const std::string& message) {
     failed_ = true;
-    Log::Error(where + "transform " + message);
+    Log::Error(Prefix(scope, path) + "transform " + message);
     return false;
   };
   if (!value.is_object()) return fail(": expected an object");
@@ -256,7 +256,8 @@ bool TreeBuilder::AddComponents(JsonValue list, Scope& scope, const std::string&
       continue;
     }
     const std::string& type = *typeName;
-    std::string where = Prefix(scope, path) + "component " + type;
+    // The messages' prefix, worked out only for a message.
+    auto where = [&] { return Prefix(scope, path) + "component " + type; };
     bool enabled = true;
     JsonValue fields;  // null: none
     bool entryOk = true;
@@ -269,17 +270,17 @@ bool TreeBuilder::AddComponents(JsonValue list, Scope& scope, const std::string&
       } else if (k == "fields" && v.is_object()) {
         fields = v;
       } else if (k == "enabled" || k == "fields") {
-        Log::Error(where + ": " + std::string(k) +
+        Log::Error(where() + ": " + std::string(k) +
                    (k == "enabled" ? ": expected true or false" : ": expected an object"));
         entryOk = false;
       } else {
-        Log::Error(where + ": unknown key " + std::string(k));
+        Log::Error(where() + ": unknown key " + std::string(k));
         entryOk = false;
       }
     }
     std::unique_ptr<Component> made = ComponentRegistry::Create(type);
     if (!made) {
-      Log::Error(where + ": unknown component type");
+      Log::Error(where() + ": unknown component type");
       entryOk = false;
     }
     if (!entryOk) {
@@ -294,7 +295,7 @@ bool TreeBuilder::AddComponents(JsonValue list, Scope& scope, const std::string&
       ok = false;
       continue;
     }
-    FieldReader reader(fields, where, &scope, &fixups_);
+    FieldReader reader(fields, where, &scope, &fixups_);  // the prefix on demand
     try {
       c->ReadFields(reader);
     } catch (const std::exception& e) {

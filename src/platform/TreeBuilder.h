@@ -41,7 +41,7 @@ class TreeBuilder {
   std::unique_ptr<GameObject> BuildNode(JsonValue node, Scope& scope, const std::string& path,
                                         const std::string& defaultName);
   bool ApplyCommon(JsonValue node, Scope& scope, const std::string& path, GameObject& go, bool instance);
-  bool ReadTransform(JsonValue value, const std::string& where, Transform& t);
+  bool ReadTransform(JsonValue value, const Scope& scope, const std::string& path, Transform& t);
   bool AddComponents(JsonValue list, Scope& scope, const std::string& path, GameObject& go);
   bool AddChildren(JsonValue list, Scope& scope, const std::string& path, GameObject& go);
   bool Resolve();
