@@ -184,13 +184,6 @@ void RenderQueue::Walk(GameObject* go) {
   for (int i = 0; i < children; ++i) Walk(t->GetChild(i)->gameObject());
 }
 
-uint32_t MeshLook::Of(const MeshInstance& inst) {
-  const int flags = static_cast<int>(inst.extra[3] + 0.5f);  // face + 8 × halo + 16 × open top
-  return (static_cast<uint32_t>(inst.params[0] + 0.5f) & kPatternMask) |
-         (static_cast<uint32_t>(inst.params[3] + 0.5f) & 3) << kModeShift | static_cast<uint32_t>(flags & 7) << kFaceShift |
-         ((flags & 8) ? kHalo : 0) | (inst.extra[2] > 0 ? kMetal : 0);
-}
-
 uint32_t RenderQueue::AddInstance(const Item& item) {
   const Material& m = item.renderer->material;
   MeshInstance inst;
@@ -200,7 +193,10 @@ uint32_t RenderQueue::AddInstance(const Item& item) {
   Color rim = m.HasColor("_RimColor") ? m.GetColor("_RimColor") : Color{1.0f, 0.55f, 0.15f, 1};
   Put(inst.rim, rim);
   ShadingMode mode = ParseShading(m.shader);
-  inst.params[0] = static_cast<float>(m.pattern.empty() ? PatternKind::None : ParsePattern(m.pattern.c_str()));
+  const PatternKind pattern = m.pattern.empty() ? PatternKind::None : ParsePattern(m.pattern.c_str());
+  const FaceKind face = m.face.empty() ? FaceKind::None : ParseFace(m.face);
+  const bool halo = m.GetFloat("_Halo", 0.0f) >= 0.5f;
+  inst.params[0] = static_cast<float>(pattern);
   inst.params[1] = m.GetFloat("_RimPower", mode == ShadingMode::Rim ? 2.0f : 0.0f);
   inst.params[2] = m.GetFloat("_PatternScale", 1.0f);
   inst.params[3] = static_cast<float>(mode);
@@ -209,11 +205,10 @@ uint32_t RenderQueue::AddInstance(const Item& item) {
   inst.extra[2] = std::clamp(m.GetFloat("_Metallic", 0.0f), 0.0f, 1.0f);
   // The face kind, plus 8 for the player's halo ("_Halo" 1), plus 16 for
   // a column without its top ("_OpenTop" 1).
-  inst.extra[3] = static_cast<float>(m.face.empty() ? FaceKind::None : ParseFace(m.face)) +
-                  (m.GetFloat("_Halo", 0.0f) >= 0.5f ? 8.0f : 0.0f) + (item.openTop ? 16.0f : 0.0f);
+  inst.extra[3] = static_cast<float>(face) + (halo ? 8.0f : 0.0f) + (item.openTop ? 16.0f : 0.0f);
   if (mode == ShadingMode::Fog) inst.color[3] *= m.GetFloat("_Density", 1.0f);
   instances_.push_back(inst);
-  return MeshLook::Of(inst);
+  return MeshLook::Make(static_cast<int>(pattern), static_cast<int>(mode), static_cast<int>(face), halo, inst.extra[2] > 0);
 }
 
 bool RenderQueue::SmallOnScreen(const Matrix4x4& model) const {

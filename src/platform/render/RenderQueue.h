@@ -56,7 +56,10 @@ struct MeshInstance {
 // of a shader for every pixel, taken or not.
 struct MeshLook {
   static constexpr uint32_t kPatternMask = 0xF, kModeShift = 4, kFaceShift = 6, kHalo = 1u << 9, kMetal = 1u << 10;
-  static uint32_t Of(const MeshInstance& instance);
+  static constexpr uint32_t Make(int pattern, int mode, int face, bool halo, bool metal) {
+    return (static_cast<uint32_t>(pattern) & kPatternMask) | (static_cast<uint32_t>(mode) & 3) << kModeShift |
+           (static_cast<uint32_t>(face) & 7) << kFaceShift | (halo ? kHalo : 0) | (metal ? kMetal : 0);
+  }
   static int Pattern(uint32_t look) { return static_cast<int>(look & kPatternMask); }
   static int Mode(uint32_t look) { return static_cast<int>((look >> kModeShift) & 3); }
   static int Face(uint32_t look) { return static_cast<int>((look >> kFaceShift) & 7); }
