@@ -19,6 +19,8 @@
   X(PFNGLBLENDFUNCSEPARATEPROC, glBlendFuncSeparate)                      \
   X(PFNGLDEPTHMASKPROC, glDepthMask)                                      \
   X(PFNGLDEPTHFUNCPROC, glDepthFunc)                                      \
+  X(PFNGLCOLORMASKPROC, glColorMask)                                      \
+  X(PFNGLPOLYGONOFFSETPROC, glPolygonOffset)                              \
   X(PFNGLCREATESHADERPROC, glCreateShader)                                \
   X(PFNGLSHADERSOURCEPROC, glShaderSource)                                \
   X(PFNGLCOMPILESHADERPROC, glCompileShader)                              \

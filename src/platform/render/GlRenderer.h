@@ -76,6 +76,11 @@ class GlRenderer {
   // MeshLook; on unless TORVELLE_LOOK_SHADERS=0). The picture is the same
   // either way; off, every surface runs the general shaders' every branch.
   void SetLookShaders(bool on) { lookShadersOn_ = on; }
+  // Whether frames without multisampling lay the floors' depth before the
+  // opaque surfaces (see DrawFloorDepth; on unless TORVELLE_FLOOR_DEPTH=0).
+  // The picture is the same either way; on, what lies under a floor is not
+  // shaded.
+  void SetFloorDepth(bool on) { floorDepthOn_ = on; }
 
   void SetUiTextureLookup(UiTextureLookup lookup) { uiLookup_ = lookup; }
   const RenderStats& LastStats() const { return stats_; }
@@ -106,7 +111,9 @@ class GlRenderer {
   // changed; false when there is no texture for it (drawn in place then).
   bool PrepareBackdrop();
   void DrawBackdropShader();
-  void DrawMeshes(bool transparentPass);
+  void DrawMeshes(bool transparentPass, bool floorDepth);
+  void DrawFloorDepth();
+  void DrawBatch(const MeshBatch& batch);
   void DrawFx();
   // Sets the fog uniforms (they fade things into the backdrop) of a program.
   void SetFogUniforms(int bgTop, int bgBottom, int fog, int fogOn, int viewH);
@@ -157,10 +164,15 @@ class GlRenderer {
   MeshShader meshShaders_[3];
   // The plain and ball shaders built for one look and outline (see
   // MeshLook), made when a batch first needs one; where one does not
-  // compile, the general shader of its kind draws the batch.
+  // compile, the general shader of its kind draws the batch. The floors'
+  // depth pass's shaders are kept here too.
   std::unordered_map<uint32_t, MeshShader> lookShaders_;
   bool lookShadersOn_ = true;
-  const MeshShader& ShaderFor(int variant, const MeshBatch& batch);
+  bool floorDepthOn_ = true;
+  // The shader of a batch: its look's (when those are on), else the
+  // general one of its kind; with `core`, the depth pass's of a floor (no
+  // shader, id 0, where that does not compile).
+  const MeshShader& ShaderFor(int variant, const MeshBatch& batch, bool core = false);
   static void Locate(MeshShader& shader);
   void UseMeshShader(const MeshShader& shader);
   // uniform locations
