@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstddef>
 #include <cstring>
 #include <cstdio>
@@ -179,6 +180,8 @@ uniform vec3 uGround;
 // sides and rims), 3 a sphere's outline.
 uniform float uEdgeAa;
 uniform int uEdgeKind;
+uniform vec2 uMistPlane;  // the mist layer's height; the camera's side of it (0: no layer)
+uniform vec4 uMist;       // its colour and opacity
 out vec4 fragColor;
 // A shader built for one look (see MeshLook) knows its pattern, mode, face,
 // halo, metal and edge, and leaves out the code of every other.
@@ -432,6 +435,11 @@ void main() {
 #endif
   col += base.rgb * vRim.a;
   if (uFogOn > 0.5 && mode != 3) col = depthFog(col, vWorld.xyz);
+  // Beyond the mist layer under the arenas, when that is drawn into the
+  // backdrop (see GlRenderer::PrepareMistBackdrop): the mist over it.
+#if !defined(LOOK) || defined(MIST)
+  if ((vWorld.z - uMistPlane.x) * uMistPlane.y < 0.0) col = mix(col, uMist.rgb, uMist.a);
+#endif
   fragColor = vec4(col, base.a * coverage);
 }
 )";
@@ -667,8 +675,10 @@ GlRenderer::~GlRenderer() {
   glDeleteProgram(uiProgram_);
   glDeleteProgram(bgProgram_);
   glDeleteProgram(copyProgram_);
-  if (backdrop_.fbo) glDeleteFramebuffers(1, &backdrop_.fbo);
-  if (backdrop_.tex) glDeleteTextures(1, &backdrop_.tex);
+  for (Backdrop* b : {&backdrop_, &mistBackdrop_}) {
+    if (b->fbo) glDeleteFramebuffers(1, &b->fbo);
+    if (b->tex) glDeleteTextures(1, &b->tex);
+  }
 }
 
 bool GlRenderer::CompileBasePrograms() {
@@ -843,6 +853,8 @@ void GlRenderer::Locate(MeshShader& m) {
   m.viewH = loc("uViewH");
   m.edgeAa = loc("uEdgeAa");
   m.edgeKind = loc("uEdgeKind");
+  m.mistPlane = loc("uMistPlane");
+  m.mist = loc("uMist");
 }
 
 namespace {
@@ -857,14 +869,15 @@ int EdgeKind(MeshKind mesh) {
 }
 }  // namespace
 
-const GlRenderer::MeshShader& GlRenderer::ShaderFor(int variant, const MeshBatch& b, bool core) {
+const GlRenderer::MeshShader& GlRenderer::ShaderFor(int variant, const MeshBatch& b, bool core, bool mist) {
   static const MeshShader kNone;
   const MeshShader& general = meshShaders_[variant];
   if (variant == 2) return core ? kNone : general;  // fog panels have no look
   const bool look = lookShadersOn_;
   if (!look && !core) return general;
   const int edge = EdgeKind(b.mesh);
-  const uint32_t key = (core ? 1u << 20 : 0u) | (look ? 1u << 19 : 0u) | static_cast<uint32_t>(variant) << 16 |
+  mist = mist && look && !core;
+  const uint32_t key = (mist ? 1u << 21 : 0u) | (core ? 1u << 20 : 0u) | (look ? 1u << 19 : 0u) | static_cast<uint32_t>(variant) << 16 |
                        static_cast<uint32_t>(edge) << 12 | (look ? b.look : 0u);
   auto [it, made] = lookShaders_.try_emplace(key);
   if (made) {
@@ -874,10 +887,10 @@ const GlRenderer::MeshShader& GlRenderer::ShaderFor(int variant, const MeshBatch
     if (look)
       std::snprintf(defines, sizeof defines,
                     "%s#define LOOK 1\n#define LOOK_EDGE %d\n#define LOOK_PATTERN %d\n#define LOOK_MODE %d\n"
-                    "#define LOOK_FACE %d\n#define LOOK_HALO %d\n#define LOOK_METAL %s\n%s",
+                    "#define LOOK_FACE %d\n#define LOOK_HALO %d\n#define LOOK_METAL %s\n%s%s",
                     variant == 1 ? "#define BALLS 1\n" : "", edge, MeshLook::Pattern(b.look), MeshLook::Mode(b.look),
                     MeshLook::Face(b.look), (b.look & MeshLook::kHalo) ? 1 : 0, (b.look & MeshLook::kMetal) ? "true" : "false",
-                    core ? "#define CORE_PASS 1\n" : "");
+                    core ? "#define CORE_PASS 1\n" : "", mist ? "#define MIST 1\n" : "");
     else
       std::snprintf(defines, sizeof defines, "%s#define CORE_PASS 1\n", variant == 1 ? "#define BALLS 1\n" : "");
     std::string error;
@@ -898,6 +911,7 @@ bool GlRenderer::Init(bool gles, std::string* error) {
   gles_ = gles;
   if (const char* looks = std::getenv("TORVELLE_LOOK_SHADERS")) lookShadersOn_ = std::string(looks) != "0";
   if (const char* floors = std::getenv("TORVELLE_FLOOR_DEPTH")) floorDepthOn_ = std::string(floors) != "0";
+  if (const char* mist = std::getenv("TORVELLE_MIST_BACKDROP")) mistInBackdropOn_ = std::string(mist) != "0";
   // No shader is compiled here: the window's first frame (a loading
   // screen's) is composed on the CPU and copied in (PresentSoftFrame); the
   // backdrop and interface shaders are compiled with the first frame drawn
@@ -1106,6 +1120,12 @@ void GlRenderer::Draw(unsigned target, Scene* scene, int width, int height, cons
     frameH_ = viewportH_;
   }
   backdropCached_ = !transparentClear && copyProgram_ && bgProgram_ && PrepareBackdrop();
+  if (sceneProgramsReady_ && !queue_.Instances().empty()) {
+    const auto& inst = queue_.Instances();
+    Upload(GL_ARRAY_BUFFER, instanceVbo_, instanceCapacity_, inst.data(), inst.size() * sizeof(MeshInstance));
+  }
+  mist_ = {};
+  if (backdropCached_ && mistInBackdropOn_ && sceneProgramsReady_ && queue_.HasCamera()) PrepareMistBackdrop();
   const unsigned sceneTarget = multisampled ? multisample_.fbo : target;
   glBindFramebuffer(GL_FRAMEBUFFER, sceneTarget);
   DrawScene(sceneTarget, multisampled, transparentClear);
@@ -1166,7 +1186,7 @@ void GlRenderer::DrawScene(unsigned fbo, bool multisampled, bool transparentClea
   // compiles the scene's shaders, builds them.
   bool backdropDone = false;
   if (!transparentClear && backdropCached_ && !multisampled) {
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, backdrop_.fbo);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, mist_.batch ? mistBackdrop_.fbo : backdrop_.fbo);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, fbo);
     glBlitFramebuffer(0, 0, viewportW_, viewportH_, 0, 0, viewportW_, viewportH_, GL_COLOR_BUFFER_BIT, GL_NEAREST);
     glBindFramebuffer(GL_FRAMEBUFFER, fbo);
@@ -1196,26 +1216,7 @@ bool GlRenderer::PrepareBackdrop() {
                                     L.backdropGlow.r,   L.backdropGlow.g,   L.backdropGlow.b};
   Backdrop& b = backdrop_;
   if (b.fbo && b.width == viewportW_ && b.height == viewportH_ && b.key == key) return true;
-  if (b.failed) return false;
-  if (!b.tex || b.width != viewportW_ || b.height != viewportH_) {
-    if (!b.tex) glGenTextures(1, &b.tex);
-    if (!b.fbo) glGenFramebuffers(1, &b.fbo);
-    glBindTexture(GL_TEXTURE_2D, b.tex);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, viewportW_, viewportH_, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-    glBindFramebuffer(GL_FRAMEBUFFER, b.fbo);
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, b.tex, 0);
-    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
-      // Drawn in place every frame instead.
-      Log::Warning("[Render] No texture target for the backdrop; drawing it every frame");
-      b.failed = true;
-      glBindFramebuffer(GL_FRAMEBUFFER, 0);
-      return false;
-    }
-    b.width = viewportW_;
-    b.height = viewportH_;
-  }
+  if (!EnsureBackdropTarget(b)) return false;
   glBindFramebuffer(GL_FRAMEBUFFER, b.fbo);
   glViewport(0, 0, viewportW_, viewportH_);
   glDisable(GL_SCISSOR_TEST);
@@ -1224,7 +1225,94 @@ bool GlRenderer::PrepareBackdrop() {
   glDisable(GL_CULL_FACE);
   DrawBackdropShader();
   b.key = key;
+  ++b.version;
   return true;
+}
+
+bool GlRenderer::EnsureBackdropTarget(Backdrop& b) {
+  if (b.failed) return false;
+  if (b.tex && b.width == viewportW_ && b.height == viewportH_) return true;
+  if (!b.tex) glGenTextures(1, &b.tex);
+  if (!b.fbo) glGenFramebuffers(1, &b.fbo);
+  glBindTexture(GL_TEXTURE_2D, b.tex);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, viewportW_, viewportH_, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+  glBindFramebuffer(GL_FRAMEBUFFER, b.fbo);
+  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, b.tex, 0);
+  if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+    // Drawn in place every frame instead.
+    Log::Warning("[Render] No texture target for the backdrop; drawing it every frame");
+    b.failed = true;
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    return false;
+  }
+  b.width = viewportW_;
+  b.height = viewportH_;
+  b.version = 0;
+  return true;
+}
+
+void GlRenderer::PrepareMistBackdrop() {
+  // A theme's mist is a flat translucent layer far under the arenas that
+  // travels with the camera; the camera only moves, never turns, so the
+  // layer covers the same pixels of the backdrop frame after frame. It is
+  // drawn over a copy of the backdrop's texture when it or the view
+  // changes, and every frame copies that instead of blending the layer over
+  // most of the screen. What lies beyond the layer (the deep end of a
+  // column, a ball falling away) gets the mist in its own shader.
+  const auto& batches = queue_.MeshBatches();
+  const MeshBatch* layer = nullptr;
+  int layers = 0;
+  for (const MeshBatch& b : batches)
+    if (b.fog) {
+      layer = &b;
+      layers += b.instanceCount;
+    }
+  if (layers != 1) return;  // none, or two crossing over between themes: blended as they are
+  const MeshInstance& inst = queue_.Instances()[static_cast<size_t>(layer->firstInstance)];
+  const float* m = inst.model;
+  if (std::fabs(m[2]) > 1e-6f || std::fabs(m[6]) > 1e-6f) return;  // only a level layer
+  // Where the layer lands on the screen, and in what colour.
+  const FrameLighting& L = queue_.Lighting();
+  std::array<float, 21> key{};
+  for (int c = 0; c < 4; ++c)
+    for (int r = 0; r < 4; ++r) {
+      double sum = 0;
+      for (int k = 0; k < 4; ++k) sum += static_cast<double>(L.viewProjection[k * 4 + r]) * m[c * 4 + k];
+      key[c * 4 + r] = static_cast<float>(sum);
+    }
+  for (int i = 0; i < 4; ++i) key[16 + i] = inst.color[i];
+  key[20] = static_cast<float>(backdrop_.version);
+  Backdrop& b = mistBackdrop_;
+  if (!EnsureBackdropTarget(b)) return;
+  // The camera's moves round the figures a little differently every frame:
+  // what matters is a shift of the layer's far edge, far below a pixel.
+  bool same = b.version != 0;
+  for (size_t i = 0; same && i < key.size(); ++i)
+    same = std::fabs(key[i] - b.mistKey[i]) <= 1e-5f * std::max(std::fabs(key[i]), 1.0f) && (i < 16 || key[i] == b.mistKey[i]);
+  if (!same) {
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, backdrop_.fbo);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, b.fbo);
+    glBlitFramebuffer(0, 0, viewportW_, viewportH_, 0, 0, viewportW_, viewportH_, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    glBindFramebuffer(GL_FRAMEBUFFER, b.fbo);
+    glViewport(0, 0, viewportW_, viewportH_);
+    glDisable(GL_SCISSOR_TEST);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glDepthMask(GL_FALSE);
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    UseMeshShader(meshShaders_[2]);
+    DrawBatch(*layer);
+    glDepthMask(GL_TRUE);
+    b.mistKey = key;
+    b.version = 1;
+  }
+  mist_.batch = layer;
+  mist_.plane = m[14];
+  mist_.side = L.cameraPosition.z < m[14] ? -1.0f : 1.0f;
+  std::copy_n(inst.color, 4, mist_.color);
 }
 
 void GlRenderer::DrawBackdropShader() {
@@ -1247,7 +1335,7 @@ void GlRenderer::DrawBackground() {
     glUseProgram(copyProgram_);
     glUniform1i(uCopyTex_, 0);
     glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, backdrop_.tex);
+    glBindTexture(GL_TEXTURE_2D, mist_.batch ? mistBackdrop_.tex : backdrop_.tex);
     glBindVertexArray(bgVao_);
     glDrawArrays(GL_TRIANGLES, 0, 3);
     ++stats_.drawCalls;
@@ -1292,6 +1380,8 @@ void GlRenderer::UseMeshShader(const MeshShader& m) {
   SetColor3(m.ground, L.ambientGround);
   SetFogUniforms(m.bgTop, m.bgBottom, m.fog, m.fogOn, m.viewH);
   glUniform1f(m.edgeAa, edgeCoverage_ ? 1.0f : 0.0f);
+  glUniform2f(m.mistPlane, mist_.plane, mist_.side);
+  glUniform4fv(m.mist, 1, mist_.color);
 }
 
 void GlRenderer::DrawBatch(const MeshBatch& b) {
@@ -1349,21 +1439,28 @@ void GlRenderer::DrawFloorDepth() {
   }
 }
 
+bool GlRenderer::BeyondMist(const MeshBatch& b) const {
+  // A mesh fits in a unit cube round its origin.
+  const auto& instances = queue_.Instances();
+  for (int i = 0; i < b.instanceCount; ++i) {
+    const float* m = instances[static_cast<size_t>(b.firstInstance + i)].model;
+    const float reach = 0.5f * (std::fabs(m[2]) + std::fabs(m[6]) + std::fabs(m[10]));
+    if (mist_.side < 0 ? m[14] + reach > mist_.plane : m[14] - reach < mist_.plane) return true;
+  }
+  return false;
+}
+
 void GlRenderer::DrawMeshes(bool transparentPass, bool floorDepth) {
   const auto& batches = queue_.MeshBatches();
   if (batches.empty()) return;
-  if (!transparentPass) {
-    const auto& inst = queue_.Instances();
-    Upload(GL_ARRAY_BUFFER, instanceVbo_, instanceCapacity_, inst.data(), inst.size() * sizeof(MeshInstance));
-  }
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LEQUAL);
   if (!transparentPass && floorDepth) DrawFloorDepth();
   const MeshShader* current = nullptr;
   for (const MeshBatch& b : batches) {
-    if (b.transparent != transparentPass) continue;
+    if (b.transparent != transparentPass || (b.fog && mist_.batch)) continue;
     const int variant = b.fog ? 2 : (b.mesh == MeshKind::Sphere ? 1 : 0);
-    const MeshShader& shader = ShaderFor(variant, b);
+    const MeshShader& shader = ShaderFor(variant, b, false, mist_.batch && BeyondMist(b));
     if (&shader != current) {
       UseMeshShader(shader);
       current = &shader;

@@ -81,6 +81,12 @@ class GlRenderer {
   // The picture is the same either way; on, what lies under a floor is not
   // shaded.
   void SetFloorDepth(bool on) { floorDepthOn_ = on; }
+  // Whether a theme's mist layer is drawn into a copy of the backdrop
+  // instead of over every frame (see PrepareMistBackdrop; on unless
+  // TORVELLE_MIST_BACKDROP=0). The picture is the same but for the
+  // outermost pixels of what stands against the mist, which blend over the
+  // misted backdrop instead of the bare one.
+  void SetMistInBackdrop(bool on) { mistInBackdropOn_ = on; }
 
   void SetUiTextureLookup(UiTextureLookup lookup) { uiLookup_ = lookup; }
   const RenderStats& LastStats() const { return stats_; }
@@ -148,9 +154,25 @@ class GlRenderer {
     unsigned tex = 0, fbo = 0;
     int width = 0, height = 0;
     std::array<float, 9> key{};  // the colours it was drawn with
+    std::array<float, 21> mistKey{};  // the mist's copy: where the layer lands, its colour, the backdrop's version
+    int version = 0;  // counts the drawings at this size (0: none yet)
     bool failed = false;
   };
   Backdrop backdrop_;
+  Backdrop mistBackdrop_;  // the backdrop with the mist layer over it
+  // Makes (or remakes at the frame's size) a backdrop's texture target;
+  // false (logged) when there can be none.
+  bool EnsureBackdropTarget(Backdrop& b);
+  // This frame's mist layer drawn into a copy of the backdrop (see
+  // PrepareMistBackdrop): then the frame copies that and skips the layer.
+  struct Mist {
+    const MeshBatch* batch = nullptr;  // none: the layer, if any, is blended as it is
+    float plane = 0, side = 0;         // its height; the camera's side of it
+    float color[4] = {};
+  };
+  Mist mist_;
+  bool mistInBackdropOn_ = true;
+  void PrepareMistBackdrop();
   bool backdropCached_ = false;  // this frame copies the backdrop from its texture
   // The mesh shader in three builds: plain surfaces; balls (spheres), which
   // add the animal faces and polished metal; fog panels, a flat colour. A
@@ -159,7 +181,8 @@ class GlRenderer {
   struct MeshShader {
     unsigned id = 0;
     int viewProj = -1, camPos = -1, camFwd = -1, lightCount = -1, lightDir = -1, lightColor = -1, sky = -1,
-        equator = -1, ground = -1, bgTop = -1, bgBottom = -1, fog = -1, fogOn = -1, viewH = -1, edgeAa = -1, edgeKind = -1;
+        equator = -1, ground = -1, bgTop = -1, bgBottom = -1, fog = -1, fogOn = -1, viewH = -1, edgeAa = -1, edgeKind = -1,
+        mistPlane = -1, mist = -1;
   };
   MeshShader meshShaders_[3];
   // The plain and ball shaders built for one look and outline (see
@@ -172,7 +195,10 @@ class GlRenderer {
   // The shader of a batch: its look's (when those are on), else the
   // general one of its kind; with `core`, the depth pass's of a floor (no
   // shader, id 0, where that does not compile).
-  const MeshShader& ShaderFor(int variant, const MeshBatch& batch, bool core = false);
+  // With `mist`, one that puts the mist layer over what lies beyond it.
+  const MeshShader& ShaderFor(int variant, const MeshBatch& batch, bool core = false, bool mist = false);
+  // Whether any of the batch's meshes reaches beyond this frame's mist layer.
+  bool BeyondMist(const MeshBatch& batch) const;
   static void Locate(MeshShader& shader);
   void UseMeshShader(const MeshShader& shader);
   // uniform locations
