@@ -409,6 +409,82 @@ TEST_F(SdlBackendTest, FloorsLayingTheirDepthFirstDrawExactlyTheSamePicture) {
   }
 }
 
+// A theme's mist layer under the arenas goes into a copy of the backdrop,
+// drawn again only when the layer or the view changes (not when the camera
+// travels: the layer travels with it). The picture is the one the layer
+// blended over every frame gives, but for the outermost pixels of what
+// stands against the mist, and a level of rounding beyond the layer.
+TEST_F(SdlBackendTest, TheMistLayerDrawnIntoTheBackdropGivesTheSamePicture) {
+  Engine engine;
+  GameObject* cam = GameObject::Create("Main Camera");
+  cam->transform()->SetPosition({-0.3f, -4.9f, -7.4f});
+  cam->transform()->SetLocalEulerAngles({-33.5f, 0, 0});
+  cam->AddComponent<Camera>();
+  GameObject* sun = GameObject::Create("Sun");
+  sun->transform()->SetLocalEulerAngles({-35, 30, 0});
+  sun->AddComponent<Light>();
+  auto mesh = [](MeshKind kind, Vector3 at, Vector3 size, Color color) {
+    GameObject* go = GameObject::Create("Shape");
+    go->transform()->SetPosition(at);
+    go->transform()->SetLocalScale(size);
+    auto* mr = go->AddComponent<MeshRenderer>();
+    mr->mesh = kind;
+    mr->material.color = color;
+    return mr;
+  };
+  mesh(MeshKind::Disc, {0, 0, 0}, {6, 6, 1}, {0.9f, 0.8f, 0.6f, 1});
+  mesh(MeshKind::Cylinder, {3, 14, 6}, {5, 5, 3}, {0.5f, 0.8f, 0.9f, 1});  // reaches through the layer
+  auto* mist = mesh(MeshKind::Quad, {0, 0, 5.5f}, {4000, 4000, 1}, {0.4f, 0.3f, 0.6f, 0.3f});
+  mist->material.shader = "fog";
+  GlRenderer& r = context_->Renderer();
+  r.SetFrameSmoothing(GlRenderer::Smoothing::Coverage);
+  r.SetSamples(4);
+  std::string error;
+  auto shot = [&](bool inBackdrop, int* calls = nullptr) {
+    r.SetMistInBackdrop(inBackdrop);
+    std::vector<uint8_t> px;
+    EXPECT_TRUE(r.Capture(Scene::Active(), 540, 960, false, nullptr, px, &error)) << error;
+    if (calls) *calls = r.LastStats().drawCalls;
+    return px;
+  };
+  // Pixels that differ, and those by more than a level.
+  auto compare = [](const std::vector<uint8_t>& a, const std::vector<uint8_t>& b) {
+    std::pair<size_t, size_t> n{0, 0};
+    for (size_t i = 0; i < a.size(); i += 4) {
+      int most = 0;
+      for (int c = 0; c < 3; ++c) most = std::max(most, std::abs(a[i + c] - b[i + c]));
+      n.first += most > 0;
+      n.second += most > 1;
+    }
+    return n;
+  };
+  shot(false);  // the backdrop's texture is made
+  int blended = 0, copied = 0;
+  const auto before = shot(false, &blended);
+  const auto baked = shot(true);
+  const auto after = shot(true, &copied);
+  EXPECT_EQ(copied, blended - 1);  // the layer is not drawn in the frame
+  EXPECT_EQ(after, baked);
+  const auto [differ, beyondRounding] = compare(before, after);
+  EXPECT_GT(differ, 0u);                          // the deep column's rounding, the outlines
+  EXPECT_LT(beyondRounding, before.size() / 400);  // outlines only: a quarter of a percent of the pixels
+  // The lowest rows show the misted backdrop only: exactly the same.
+  const size_t bottom = 540 * 4 * 100;
+  EXPECT_TRUE(std::equal(before.end() - bottom, before.end(), after.end() - bottom));
+  // The camera travels, the layer with it: the copy stays.
+  cam->transform()->SetPosition({2.7f, 5.1f, -7.4f});
+  int moved = 0;
+  shot(true, &moved);
+  EXPECT_EQ(moved, copied);
+  // Another colour: drawn again, and the same as the layer blended.
+  mist->material.color = Color{0.9f, 0.5f, 0.2f, 0.5f};
+  int redrawn = 0;
+  const auto orange = shot(true, &redrawn);
+  EXPECT_EQ(redrawn, copied + 1);
+  EXPECT_NE(orange, after);
+  EXPECT_LT(compare(shot(false), orange).second, before.size() / 400);
+}
+
 TEST_F(SdlBackendTest, TheBackdropIsDrawnOnceAndCopiedUntilItsColoursOrTheSizeChange) {
   Engine engine;
   GameObject* cam = GameObject::Create("Main Camera");
