@@ -19,8 +19,6 @@
   X(PFNGLBLENDFUNCSEPARATEPROC, glBlendFuncSeparate)                      \
   X(PFNGLDEPTHMASKPROC, glDepthMask)                                      \
   X(PFNGLDEPTHFUNCPROC, glDepthFunc)                                      \
-  X(PFNGLCOLORMASKPROC, glColorMask)                                      \
-  X(PFNGLPOLYGONOFFSETPROC, glPolygonOffset)                              \
   X(PFNGLCREATESHADERPROC, glCreateShader)                                \
   X(PFNGLSHADERSOURCEPROC, glShaderSource)                                \
   X(PFNGLCOMPILESHADERPROC, glCompileShader)                              \

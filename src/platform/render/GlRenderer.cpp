@@ -371,12 +371,6 @@ void main() {
     }
   }
 #endif
-#ifdef CORE_PASS
-  // A floor's depth where it covers its pixels wholly (see DrawMeshes).
-  if (coverage < 1.0) discard;
-  fragColor = vec4(0.0);
-  return;
-#endif
   vec3 col = base.rgb;
 #ifdef BALLS
   vec3 n = normalize(vNormal);
@@ -869,48 +863,34 @@ int EdgeKind(MeshKind mesh) {
 }
 }  // namespace
 
-const GlRenderer::MeshShader& GlRenderer::ShaderFor(int variant, const MeshBatch& b, bool core, bool mist) {
-  static const MeshShader kNone;
+const GlRenderer::MeshShader& GlRenderer::ShaderFor(int variant, const MeshBatch& b, bool mist) {
   const MeshShader& general = meshShaders_[variant];
-  if (variant == 2) return core ? kNone : general;  // fog panels have no look
-  const bool look = lookShadersOn_;
-  if (!look && !core) return general;
+  if (variant == 2 || !lookShadersOn_) return general;  // fog panels have no look
   const int edge = EdgeKind(b.mesh);
-  mist = mist && look && !core;
-  const uint32_t key = (mist ? 1u << 21 : 0u) | (core ? 1u << 20 : 0u) | (look ? 1u << 19 : 0u) | static_cast<uint32_t>(variant) << 16 |
-                       static_cast<uint32_t>(edge) << 12 | (look ? b.look : 0u);
+  const uint32_t key = (mist ? 1u << 20 : 0u) | static_cast<uint32_t>(variant) << 16 | static_cast<uint32_t>(edge) << 12 | b.look;
   auto [it, made] = lookShaders_.try_emplace(key);
   if (made) {
-    // A depth pass builds the same surface's shader, so that its vertices
-    // land exactly where the colour pass puts them.
     char defines[320];
-    if (look)
-      std::snprintf(defines, sizeof defines,
-                    "%s#define LOOK 1\n#define LOOK_EDGE %d\n#define LOOK_PATTERN %d\n#define LOOK_MODE %d\n"
-                    "#define LOOK_FACE %d\n#define LOOK_HALO %d\n#define LOOK_METAL %s\n%s%s",
-                    variant == 1 ? "#define BALLS 1\n" : "", edge, MeshLook::Pattern(b.look), MeshLook::Mode(b.look),
-                    MeshLook::Face(b.look), (b.look & MeshLook::kHalo) ? 1 : 0, (b.look & MeshLook::kMetal) ? "true" : "false",
-                    core ? "#define CORE_PASS 1\n" : "", mist ? "#define MIST 1\n" : "");
-    else
-      std::snprintf(defines, sizeof defines, "%s#define CORE_PASS 1\n", variant == 1 ? "#define BALLS 1\n" : "");
+    std::snprintf(defines, sizeof defines,
+                  "%s#define LOOK 1\n#define LOOK_EDGE %d\n#define LOOK_PATTERN %d\n#define LOOK_MODE %d\n"
+                  "#define LOOK_FACE %d\n#define LOOK_HALO %d\n#define LOOK_METAL %s\n%s",
+                  variant == 1 ? "#define BALLS 1\n" : "", edge, MeshLook::Pattern(b.look), MeshLook::Mode(b.look),
+                  MeshLook::Face(b.look), (b.look & MeshLook::kHalo) ? 1 : 0, (b.look & MeshLook::kMetal) ? "true" : "false",
+                  mist ? "#define MIST 1\n" : "");
     std::string error;
     it->second.id = Link(kMeshVs, kMeshFs, gles_, &error, defines, kDepthFogGlsl);
     if (it->second.id)
       Locate(it->second);
-    else if (core)
-      Log::Warning("[Render] The floors' depth shader does not compile here (" + error + "); floors are drawn without it");
     else
       Log::Warning("[Render] A surface shader for one look does not compile here (" + error + "); the general one draws it");
   }
-  if (it->second.id) return it->second;
-  return core ? kNone : general;
+  return it->second.id ? it->second : general;
 }
 
 bool GlRenderer::Init(bool gles, std::string* error) {
   if (!gl::Load(error)) return false;
   gles_ = gles;
   if (const char* looks = std::getenv("TORVELLE_LOOK_SHADERS")) lookShadersOn_ = std::string(looks) != "0";
-  if (const char* floors = std::getenv("TORVELLE_FLOOR_DEPTH")) floorDepthOn_ = std::string(floors) != "0";
   if (const char* mist = std::getenv("TORVELLE_MIST_BACKDROP")) mistInBackdropOn_ = std::string(mist) != "0";
   // No shader is compiled here: the window's first frame (a loading
   // screen's) is composed on the CPU and copied in (PresentSoftFrame); the
@@ -1196,11 +1176,8 @@ void GlRenderer::DrawScene(unsigned fbo, bool multisampled, bool transparentClea
   glClear(backdropDone ? GL_DEPTH_BUFFER_BIT : GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   if (!transparentClear && !backdropDone && bgProgram_) DrawBackground();
   if (queue_.HasCamera() && sceneProgramsReady_) {
-    // Without multisampling (a software renderer's frames), floors lay
-    // their depth first; multisampled targets smooth edges of their own.
-    const bool floorDepth = floorDepthOn_ && !multisampled;
-    DrawMeshes(false, floorDepth);
-    DrawMeshes(true, false);
+    DrawMeshes(false);
+    DrawMeshes(true);
     DrawFx();
   }
 }
@@ -1395,50 +1372,6 @@ void GlRenderer::DrawBatch(const MeshBatch& b) {
   ++stats_.drawCalls;
 }
 
-namespace {
-bool IsFloor(const MeshBatch& b) {
-  return !b.transparent && !b.fog && (b.mesh == MeshKind::Disc || b.mesh == MeshKind::Ring || b.mesh == MeshKind::Quad);
-}
-}  // namespace
-
-void GlRenderer::DrawFloorDepth() {
-  // Opaque surfaces go far to near, so that a smoothed outline blends over
-  // what is behind it; but then everything under a floor (the rock column,
-  // a column's inside, a lower disc) is shaded and painted over. So the
-  // floors' depth goes in first wherever they cover their pixels wholly:
-  // what lies under them fails the depth test before it is shaded, and the
-  // floors' own colour pass lands on the same depth. Their outermost pixels
-  // keep no depth here and still blend over what is drawn behind them. The
-  // depth is pushed back a hair, so that the colour pass passes its test
-  // however the two passes round.
-  const MeshShader* current = nullptr;
-  bool any = false;
-  for (const MeshBatch& b : queue_.MeshBatches()) {
-    if (!IsFloor(b)) continue;
-    const MeshShader& shader = ShaderFor(0, b, true);
-    if (!shader.id) continue;
-    if (!any) {
-      glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
-      glDisable(GL_BLEND);
-      glDisable(GL_CULL_FACE);
-      glDepthMask(GL_TRUE);
-      glEnable(GL_POLYGON_OFFSET_FILL);
-      glPolygonOffset(0.0f, 2.0f);
-      any = true;
-    }
-    if (&shader != current) {
-      UseMeshShader(shader);
-      current = &shader;
-    }
-    glUniform1i(shader.edgeKind, EdgeKind(b.mesh));
-    DrawBatch(b);
-  }
-  if (any) {
-    glDisable(GL_POLYGON_OFFSET_FILL);
-    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-  }
-}
-
 bool GlRenderer::BeyondMist(const MeshBatch& b) const {
   // A mesh fits in a unit cube round its origin.
   const auto& instances = queue_.Instances();
@@ -1450,17 +1383,16 @@ bool GlRenderer::BeyondMist(const MeshBatch& b) const {
   return false;
 }
 
-void GlRenderer::DrawMeshes(bool transparentPass, bool floorDepth) {
+void GlRenderer::DrawMeshes(bool transparentPass) {
   const auto& batches = queue_.MeshBatches();
   if (batches.empty()) return;
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LEQUAL);
-  if (!transparentPass && floorDepth) DrawFloorDepth();
   const MeshShader* current = nullptr;
   for (const MeshBatch& b : batches) {
     if (b.transparent != transparentPass || (b.fog && mist_.batch)) continue;
     const int variant = b.fog ? 2 : (b.mesh == MeshKind::Sphere ? 1 : 0);
-    const MeshShader& shader = ShaderFor(variant, b, false, mist_.batch && BeyondMist(b));
+    const MeshShader& shader = ShaderFor(variant, b, mist_.batch && BeyondMist(b));
     if (&shader != current) {
       UseMeshShader(shader);
       current = &shader;

@@ -76,11 +76,6 @@ class GlRenderer {
   // MeshLook; on unless TORVELLE_LOOK_SHADERS=0). The picture is the same
   // either way; off, every surface runs the general shaders' every branch.
   void SetLookShaders(bool on) { lookShadersOn_ = on; }
-  // Whether frames without multisampling lay the floors' depth before the
-  // opaque surfaces (see DrawFloorDepth; on unless TORVELLE_FLOOR_DEPTH=0).
-  // The picture is the same either way; on, what lies under a floor is not
-  // shaded.
-  void SetFloorDepth(bool on) { floorDepthOn_ = on; }
   // Whether a theme's mist layer is drawn into a copy of the backdrop
   // instead of over every frame (see PrepareMistBackdrop; on unless
   // TORVELLE_MIST_BACKDROP=0). The picture is the same but for the
@@ -117,8 +112,7 @@ class GlRenderer {
   // changed; false when there is no texture for it (drawn in place then).
   bool PrepareBackdrop();
   void DrawBackdropShader();
-  void DrawMeshes(bool transparentPass, bool floorDepth);
-  void DrawFloorDepth();
+  void DrawMeshes(bool transparentPass);
   void DrawBatch(const MeshBatch& batch);
   void DrawFx();
   // Sets the fog uniforms (they fade things into the backdrop) of a program.
@@ -187,16 +181,13 @@ class GlRenderer {
   MeshShader meshShaders_[3];
   // The plain and ball shaders built for one look and outline (see
   // MeshLook), made when a batch first needs one; where one does not
-  // compile, the general shader of its kind draws the batch. The floors'
-  // depth pass's shaders are kept here too.
+  // compile, the general shader of its kind draws the batch.
   std::unordered_map<uint32_t, MeshShader> lookShaders_;
   bool lookShadersOn_ = true;
-  bool floorDepthOn_ = true;
   // The shader of a batch: its look's (when those are on), else the
-  // general one of its kind; with `core`, the depth pass's of a floor (no
-  // shader, id 0, where that does not compile).
-  // With `mist`, one that puts the mist layer over what lies beyond it.
-  const MeshShader& ShaderFor(int variant, const MeshBatch& batch, bool core = false, bool mist = false);
+  // general one of its kind; with `mist`, one that puts the mist layer over
+  // what lies beyond it.
+  const MeshShader& ShaderFor(int variant, const MeshBatch& batch, bool mist = false);
   // Whether any of the batch's meshes reaches beyond this frame's mist layer.
   bool BeyondMist(const MeshBatch& batch) const;
   static void Locate(MeshShader& shader);

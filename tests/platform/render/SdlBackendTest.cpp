@@ -355,60 +355,6 @@ TEST_F(SdlBackendTest, ShadersBuiltForOneLookDrawExactlyWhatTheGeneralOnesDraw) 
   EXPECT_GT(r.LastStats().drawCalls, 10);  // one batch per look
 }
 
-// Floors lay their depth first, so that what lies under them is never
-// shaded: a lower disc, the column under the arena, a column's inside. The
-// picture must be exactly the one drawn without that pass, with smoothed
-// outlines and without.
-TEST_F(SdlBackendTest, FloorsLayingTheirDepthFirstDrawExactlyTheSamePicture) {
-  Engine engine;
-  GameObject* cam = GameObject::Create("Main Camera");
-  cam->transform()->SetPosition({-0.3f, -4.9f, -7.4f});
-  cam->transform()->SetLocalEulerAngles({-33.5f, 0, 0});
-  cam->AddComponent<Camera>();
-  GameObject* sun = GameObject::Create("Sun");
-  sun->transform()->SetLocalEulerAngles({-35, 30, 0});
-  sun->AddComponent<Light>();
-  auto mesh = [](MeshKind kind, Vector3 at, Vector3 size, Color color, const char* pattern = "") {
-    GameObject* go = GameObject::Create("Shape");
-    go->transform()->SetPosition(at);
-    go->transform()->SetLocalScale(size);
-    auto* mr = go->AddComponent<MeshRenderer>();
-    mr->mesh = kind;
-    mr->material.pattern = pattern;
-    mr->material.color = color;
-    mr->material.patternColor = Color{0.2f, 0.3f, 0.8f, 1};
-    return mr;
-  };
-  mesh(MeshKind::Cylinder, {0, 0, 0.6f}, {7.4f, 7.4f, 1.2f}, {0.9f, 0.5f, 0.4f, 1}, "stripes")->material.SetFloat("_OpenTop", 1);
-  mesh(MeshKind::Cylinder, {0, 0, 2.4f}, {5, 5, 2.4f}, {0.45f, 0.35f, 0.25f, 1})->material.SetFloat("_OpenTop", 1);
-  mesh(MeshKind::Disc, {0, 0, -0.005f}, {7.3f, 7.3f, 1}, {1, 0.97f, 0.92f, 1});
-  mesh(MeshKind::Disc, {0, 0, -0.012f}, {6.6f, 6.6f, 1}, {1, 0.86f, 0.62f, 1}, "rings");
-  mesh(MeshKind::Ring, {0, 0, -0.02f}, {2, 2, 1}, {1, 0.62f, 0.5f, 1});
-  mesh(MeshKind::Quad, {2.5f, 1, -0.02f}, {1, 1, 1}, {0.3f, 0.8f, 0.4f, 1}, "grid");
-  mesh(MeshKind::Sphere, {0.5f, 0, -0.45f}, {0.9f, 0.9f, 0.9f}, {0.3f, 0.8f, 0.5f, 1});
-  mesh(MeshKind::Disc, {0.5f, 0, -0.015f}, {0.9f, 0.9f, 1}, {0, 0, 0, 0.25f});  // its shadow
-  GlRenderer& r = context_->Renderer();
-  r.SetFrameSmoothing(GlRenderer::Smoothing::Coverage);
-  for (int samples : {4, 0}) {
-    SCOPED_TRACE(samples);
-    r.SetSamples(samples);
-    std::vector<uint8_t> plain, layered;
-    std::string error;
-    r.SetFloorDepth(false);
-    ASSERT_TRUE(r.Capture(Scene::Active(), 540, 960, false, nullptr, plain, &error)) << error;  // the backdrop's texture is made
-
-    ASSERT_TRUE(r.Capture(Scene::Active(), 540, 960, false, nullptr, plain, &error)) << error;
-    const int calls = r.LastStats().drawCalls;
-    r.SetFloorDepth(true);
-    ASSERT_TRUE(r.Capture(Scene::Active(), 540, 960, false, nullptr, layered, &error)) << error;
-    EXPECT_EQ(r.LastStats().drawCalls, calls + 4);  // the two discs, the ring and the quad
-    ASSERT_EQ(plain.size(), layered.size());
-    size_t differ = 0;
-    for (size_t i = 0; i < plain.size(); ++i) differ += plain[i] != layered[i];
-    EXPECT_EQ(differ, 0u);
-  }
-}
-
 // A theme's mist layer under the arenas goes into a copy of the backdrop,
 // drawn again only when the layer or the view changes (not when the camera
 // travels: the layer travels with it). The picture is the one the layer
