@@ -22,6 +22,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -235,6 +236,14 @@ void BM_PlayFrameNoRendering(benchmark::State& state) {
 }
 BENCHMARK(BM_PlayFrameNoRendering)->Iterations(1)->Unit(benchmark::kMillisecond);
 
+// Under a profiler (callgrind counts llvmpipe's threads as well),
+// TORVELLE_BENCH_FRAMES shortens the GL play (default 1200 frames; whole
+// runs of 60, so the difference of two lengths is what those frames cost).
+int GlPlayFrames() {
+  const char* v = std::getenv("TORVELLE_BENCH_FRAMES");
+  return v && *v ? std::max(60, std::atoi(v)) : 1200;
+}
+
 void BM_PlayFrameOffscreenGl(benchmark::State& state) {
   SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
   platform::Device::SetScreenSize(540, 960);
@@ -257,7 +266,7 @@ void BM_PlayFrameOffscreenGl(benchmark::State& state) {
       platform::gl::glFinish();  // count the renderer's (llvmpipe's) work in the frame
     };
     for (auto _ : state) {
-      if (!MeasurePlay(frame, 1200, figures)) {
+      if (!MeasurePlay(frame, GlPlayFrames(), figures)) {
         state.SkipWithError("play could not be kept going");
         return;
       }
