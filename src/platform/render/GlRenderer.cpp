@@ -67,6 +67,13 @@ flat out vec4 vPattern;
 flat out vec4 vRim;       // rim colour × strength; emission
 flat out vec4 vParams;    // pattern kind + 16 × shading mode + 64 × (face + 8 × player halo), rim power, pattern scale, specular
 flat out float vMetal;    // metal, + 2 where a cylinder's top rim is an outline, + 4 where its bottom rim is
+#ifdef IMPOSTOR
+// A ball drawn as a square facing the camera that covers its outline: the
+// pixel's ray meets the true sphere in the fragment shader.
+uniform vec3 uCamPos;
+flat out vec3 vCentre;
+flat out vec3 vInv0, vInv1, vInv2;  // the columns of the world-to-ball matrix
+#endif
 #ifndef BALLS
 // Plain surfaces (arena floors, columns, coins) are lit per vertex: their
 // normals hardly change across a face, and a software renderer shades every
@@ -89,7 +96,26 @@ uniform int uEdgeKind;
 #endif
 void main() {
   mat4 m = mat4(iM0, iM1, iM2, iM3);
+#ifdef IMPOSTOR
+  mat3 m3 = mat3(m);
+  mat3 inv = inverse(m3);
+  vCentre = m[3].xyz;
+  vInv0 = inv[0];
+  vInv1 = inv[1];
+  vInv2 = inv[2];
+  // The square lies through the centre, across the line of sight, and
+  // reaches the cone of rays that touch the ball.
+  float r = 0.5 * max(length(m3[0]), max(length(m3[1]), length(m3[2])));
+  vec3 toCam = uCamPos - vCentre;
+  float d = max(length(toCam), r * 1.001);
+  vec3 f = toCam / d;
+  vec3 side = normalize(cross(abs(f.z) < 0.9 ? vec3(0.0, 0.0, 1.0) : vec3(1.0, 0.0, 0.0), f));
+  vec3 up = cross(f, side);
+  float half_ = 1.08 * r * d / sqrt(d * d - r * r);  // and a little more: the outline's fading half pixel
+  vec4 world = vec4(vCentre + (side * aPos.x + up * aPos.y) * (2.0 * half_), 1.0);
+#else
   vec4 world = m * vec4(aPos, 1.0);
+#endif
   float flags = iExtra.w;  // face + 8 × halo + 16 × open top
   bool openTop = flags > 15.5;
   if (openTop) flags -= 16.0;
@@ -167,6 +193,13 @@ flat in float vMetal;
 in vec3 vLight;
 in vec3 vHighlight;
 #endif
+#ifdef IMPOSTOR
+flat in vec3 vCentre;
+flat in vec3 vInv0, vInv1, vInv2;
+uniform mat4 uViewProj;
+#endif
+// The surface at this pixel: its local x, y and uv (see vLocalUv).
+vec4 surfaceUv;
 uniform int uLightCount;
 uniform vec3 uLightDir[2];
 uniform vec3 uLightColor[2];
@@ -295,7 +328,7 @@ vec3 animal(int face, vec3 n, vec3 base, vec3 pat) {
   } else if (face == 3) {                // hedgehog: dark spines all over but a small face
     float edge = 0.5 + 0.1 * abs(fract(atan(fy, fx) * 1.6) - 0.5);
     float spines = smoothstep(edge - 0.03, edge + 0.03, length(vec2(fx * 0.85, fy + 0.04)) + (1.0 - step(0.0, front)));
-    float grain = step(0.5, fract(vLocalUv.z * 36.0 + vLocalUv.w * 9.0));
+    float grain = step(0.5, fract(surfaceUv.z * 36.0 + surfaceUv.w * 9.0));
     col = mix(col, mix(pat, pat * 1.7 + 0.06, grain * 0.6), spines);
     col = mix(col, vec3(0.08), oval(nm, spot(0.0, -0.1), vec2(0.1, 0.08)));
     col = eye(col, nm, vec2(0.2, 0.1), 0.085);
@@ -326,6 +359,34 @@ void main() {
   fragColor = vColor;
   return;
 #endif
+  vec3 surface = vWorld.xyz;  // the world position
+  vec3 normalIn = vNormal;
+  surfaceUv = vLocalUv;
+#ifdef IMPOSTOR
+  // The pixel's ray in the ball's own frame, where the ball is a sphere of
+  // radius 0.5: the nearer meeting point, or nothing.
+  mat3 inv = mat3(vInv0, vInv1, vInv2);
+  vec3 dir = vWorld.xyz - uCamPos;
+  vec3 o = inv * (uCamPos - vCentre), dl = inv * dir;
+  float qa = dot(dl, dl), qb = dot(o, dl), qc = dot(o, o) - 0.25;
+  float disc = qb * qb - qa * qc;
+  // How far the ray passes from the centre: the outline is where that is
+  // the radius, and a pixel's coverage of the ball is how far inside the
+  // outline its centre lies, in pixels (half a pixel either side fades).
+  float across = sqrt(max(0.25 - disc / qa, 0.0));
+  float inside = (0.5 - across) / max(perPixel(across), 1e-6);
+  float t = (-qb - sqrt(max(disc, 0.0))) / qa;
+  vec3 pl = o + t * dl;
+  if (disc < 0.0) pl *= 0.5 / length(pl);  // just beyond the outline: the outline's own point
+  surface = uCamPos + t * dir;
+  normalIn = transpose(inv) * pl;
+  float u = atan(pl.z, pl.x) * 0.15915494;
+  surfaceUv = vec4(pl.xy, u < 0.0 ? u + 1.0 : u, acos(clamp(pl.y * 2.0, -1.0, 1.0)) * 0.31830989);
+  // The sphere's own depth: balls that touch, and the floor under them,
+  // cut each other where the spheres do.
+  vec4 clip = uViewProj * vec4(surface, 1.0);
+  gl_FragDepth = clamp(0.5 + 0.5 * clip.z / clip.w, 0.0, 1.0);
+#endif
   vec4 base = vColor;
   int kindMode = int(vParams.x + 0.5);
   int halo = kindMode / 512;
@@ -339,17 +400,22 @@ void main() {
   mode = LOOK_MODE;
   halo = LOOK_HALO;
 #endif
-  float p = pattern(kind, vLocalUv.xy, vLocalUv.zw, vParams.z);
+  float p = pattern(kind, surfaceUv.xy, surfaceUv.zw, vParams.z);
   base.rgb = mix(base.rgb, vPattern.rgb, p * vPattern.a);
 #ifdef BALLS
-  if (face > 0) base.rgb = animal(face, normalize(vNormal), base.rgb, vPattern.rgb);
+  if (face > 0) base.rgb = animal(face, normalize(normalIn), base.rgb, vPattern.rgb);
 #endif
   float coverage = 1.0;
 #ifdef BALLS
+#ifdef IMPOSTOR
+  coverage = uEdgeAa > 0.5 ? clamp(inside + 0.5, 0.0, 1.0) : step(0.0, inside);
+  if (coverage <= 0.0) discard;
+#else
   if (uEdgeAa > 0.5) {
-    float ndv = dot(normalize(vNormal), normalize(uCamPos - vWorld.xyz));
+    float ndv = dot(normalize(normalIn), normalize(uCamPos - surface));
     coverage = outlineCover(ndv, perPixel(ndv));
   }
+#endif
 #else
   if (uEdgeAa > 0.5 && EDGE_KIND == 1) {
     float r = length(vLocalUv.xy);
@@ -373,9 +439,11 @@ void main() {
 #endif
   vec3 col = base.rgb;
 #ifdef BALLS
-  vec3 n = normalize(vNormal);
+  vec3 n = normalize(normalIn);
+#ifndef IMPOSTOR
   if (!gl_FrontFacing) n = -n;
-  vec3 v = normalize(uCamPos - vWorld.xyz);
+#endif
+  vec3 v = normalize(uCamPos - surface);
   float ndv = max(dot(n, v), 0.0);
   if (mode == 0 || mode == 2) {
     // Balls are lit brighter than the ground: wrapped diffuse, a floor under
@@ -428,11 +496,11 @@ void main() {
   if (mode == 0 || mode == 2) col = base.rgb * vLight + vHighlight;
 #endif
   col += base.rgb * vRim.a;
-  if (uFogOn > 0.5 && mode != 3) col = depthFog(col, vWorld.xyz);
+  if (uFogOn > 0.5 && mode != 3) col = depthFog(col, surface);
   // Beyond the mist layer under the arenas, when that is drawn into the
   // backdrop (see GlRenderer::PrepareMistBackdrop): the mist over it.
 #if !defined(LOOK) || defined(MIST)
-  if ((vWorld.z - uMistPlane.x) * uMistPlane.y < 0.0) col = mix(col, uMist.rgb, uMist.a);
+  if ((surface.z - uMistPlane.x) * uMistPlane.y < 0.0) col = mix(col, uMist.rgb, uMist.a);
 #endif
   fragColor = vec4(col, base.a * coverage);
 }
@@ -864,25 +932,34 @@ int EdgeKind(MeshKind mesh) {
 }  // namespace
 
 const GlRenderer::MeshShader& GlRenderer::ShaderFor(int variant, const MeshBatch& b, bool mist) {
-  const MeshShader& general = meshShaders_[variant];
-  if (variant == 2 || !lookShadersOn_) return general;  // fog panels have no look
+  // Balls drawn as squares (variant 3) fall back on the balls' general
+  // shader, which draws them as spheres of triangles (see DrawBatch).
+  const MeshShader& general = meshShaders_[variant == 3 ? 1 : variant];
+  if (variant == 2 || (!lookShadersOn_ && variant != 3)) return general;  // fog panels have no look
+  const bool look = lookShadersOn_;
   const int edge = EdgeKind(b.mesh);
-  const uint32_t key = (mist ? 1u << 20 : 0u) | static_cast<uint32_t>(variant) << 16 | static_cast<uint32_t>(edge) << 12 | b.look;
+  const uint32_t key = (look ? 1u << 21 : 0u) | (mist && look ? 1u << 20 : 0u) | static_cast<uint32_t>(variant) << 16 |
+                       static_cast<uint32_t>(edge) << 12 | (look ? b.look : 0u);
   auto [it, made] = lookShaders_.try_emplace(key);
   if (made) {
     char defines[320];
-    std::snprintf(defines, sizeof defines,
-                  "%s#define LOOK 1\n#define LOOK_EDGE %d\n#define LOOK_PATTERN %d\n#define LOOK_MODE %d\n"
-                  "#define LOOK_FACE %d\n#define LOOK_HALO %d\n#define LOOK_METAL %s\n%s",
-                  variant == 1 ? "#define BALLS 1\n" : "", edge, MeshLook::Pattern(b.look), MeshLook::Mode(b.look),
-                  MeshLook::Face(b.look), (b.look & MeshLook::kHalo) ? 1 : 0, (b.look & MeshLook::kMetal) ? "true" : "false",
-                  mist ? "#define MIST 1\n" : "");
+    const char* kind = variant == 3 ? "#define BALLS 1\n#define IMPOSTOR 1\n" : variant == 1 ? "#define BALLS 1\n" : "";
+    if (look)
+      std::snprintf(defines, sizeof defines,
+                    "%s#define LOOK 1\n#define LOOK_EDGE %d\n#define LOOK_PATTERN %d\n#define LOOK_MODE %d\n"
+                    "#define LOOK_FACE %d\n#define LOOK_HALO %d\n#define LOOK_METAL %s\n%s",
+                    kind, edge, MeshLook::Pattern(b.look), MeshLook::Mode(b.look), MeshLook::Face(b.look),
+                    (b.look & MeshLook::kHalo) ? 1 : 0, (b.look & MeshLook::kMetal) ? "true" : "false",
+                    mist ? "#define MIST 1\n" : "");
+    else
+      std::snprintf(defines, sizeof defines, "%s", kind);
     std::string error;
     it->second.id = Link(kMeshVs, kMeshFs, gles_, &error, defines, kDepthFogGlsl);
     if (it->second.id)
       Locate(it->second);
     else
-      Log::Warning("[Render] A surface shader for one look does not compile here (" + error + "); the general one draws it");
+      Log::Warning("[Render] A surface shader (" + std::string(look ? "one look" : "balls as squares") +
+                   ") does not compile here (" + error + "); the general one draws it");
   }
   return it->second.id ? it->second : general;
 }
@@ -892,6 +969,7 @@ bool GlRenderer::Init(bool gles, std::string* error) {
   gles_ = gles;
   if (const char* looks = std::getenv("TORVELLE_LOOK_SHADERS")) lookShadersOn_ = std::string(looks) != "0";
   if (const char* mist = std::getenv("TORVELLE_MIST_BACKDROP")) mistInBackdropOn_ = std::string(mist) != "0";
+  if (const char* squares = std::getenv("TORVELLE_BALL_SQUARES")) ballSquaresOn_ = std::string(squares) != "0";
   // No shader is compiled here: the window's first frame (a loading
   // screen's) is composed on the CPU and copied in (PresentSoftFrame); the
   // backdrop and interface shaders are compiled with the first frame drawn
@@ -1176,6 +1254,7 @@ void GlRenderer::DrawScene(unsigned fbo, bool multisampled, bool transparentClea
   glClear(backdropDone ? GL_DEPTH_BUFFER_BIT : GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   if (!transparentClear && !backdropDone && bgProgram_) DrawBackground();
   if (queue_.HasCamera() && sceneProgramsReady_) {
+    sceneMultisampled_ = multisampled;
     DrawMeshes(false);
     DrawMeshes(true);
     DrawFx();
@@ -1361,8 +1440,8 @@ void GlRenderer::UseMeshShader(const MeshShader& m) {
   glUniform4fv(m.mist, 1, mist_.color);
 }
 
-void GlRenderer::DrawBatch(const MeshBatch& b) {
-  const MeshGpu& m = meshes_[b.small ? Meshes::kKindCount : static_cast<int>(b.mesh)];
+void GlRenderer::DrawBatch(const MeshBatch& b, bool square) {
+  const MeshGpu& m = meshes_[square ? static_cast<int>(MeshKind::Quad) : b.small ? Meshes::kKindCount : static_cast<int>(b.mesh)];
   glBindVertexArray(m.vao);
   glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
   for (int a = 0; a < 9; ++a)
@@ -1391,8 +1470,11 @@ void GlRenderer::DrawMeshes(bool transparentPass) {
   const MeshShader* current = nullptr;
   for (const MeshBatch& b : batches) {
     if (b.transparent != transparentPass || (b.fog && mist_.batch)) continue;
-    const int variant = b.fog ? 2 : (b.mesh == MeshKind::Sphere ? 1 : 0);
+    // Without multisampling (whose samples would see a square's pixels
+    // wholly in or out), a ball is a square whose pixels find the sphere.
+    const int variant = b.fog ? 2 : b.mesh != MeshKind::Sphere ? 0 : ballSquaresOn_ && !sceneMultisampled_ ? 3 : 1;
     const MeshShader& shader = ShaderFor(variant, b, mist_.batch && BeyondMist(b));
+    const bool square = variant == 3 && &shader != &meshShaders_[1];
     if (&shader != current) {
       UseMeshShader(shader);
       current = &shader;
@@ -1408,11 +1490,11 @@ void GlRenderer::DrawMeshes(bool transparentPass) {
     }
     glDepthMask(b.transparent ? GL_FALSE : GL_TRUE);
     // Closed meshes hide their back faces; flat ones show both sides.
-    if (b.mesh == MeshKind::Sphere || b.mesh == MeshKind::Cylinder)
+    if ((b.mesh == MeshKind::Sphere && !square) || b.mesh == MeshKind::Cylinder)
       glEnable(GL_CULL_FACE);
     else
       glDisable(GL_CULL_FACE);
-    DrawBatch(b);
+    DrawBatch(b, square);
   }
   glDisable(GL_CULL_FACE);
   glDepthMask(GL_TRUE);

@@ -82,6 +82,13 @@ class GlRenderer {
   // outermost pixels of what stands against the mist, which blend over the
   // misted backdrop instead of the bare one.
   void SetMistInBackdrop(bool on) { mistInBackdropOn_ = on; }
+  // Whether frames without multisampling draw each ball as a square facing
+  // the camera whose pixels meet the true sphere (on unless
+  // TORVELLE_BALL_SQUARES=0), instead of a sphere of triangles: a software
+  // renderer shades a block of pixels once for every triangle that touches
+  // it, and a ball's triangles are a few pixels each. The outline is the
+  // sphere's own rather than a polygon's; the shading is the same.
+  void SetBallSquares(bool on) { ballSquaresOn_ = on; }
 
   void SetUiTextureLookup(UiTextureLookup lookup) { uiLookup_ = lookup; }
   const RenderStats& LastStats() const { return stats_; }
@@ -113,7 +120,8 @@ class GlRenderer {
   bool PrepareBackdrop();
   void DrawBackdropShader();
   void DrawMeshes(bool transparentPass);
-  void DrawBatch(const MeshBatch& batch);
+  // With `square`, a batch of balls as squares facing the camera.
+  void DrawBatch(const MeshBatch& batch, bool square = false);
   void DrawFx();
   // Sets the fog uniforms (they fade things into the backdrop) of a program.
   void SetFogUniforms(int bgTop, int bgBottom, int fog, int fogOn, int viewH);
@@ -166,6 +174,8 @@ class GlRenderer {
   };
   Mist mist_;
   bool mistInBackdropOn_ = true;
+  bool ballSquaresOn_ = true;
+  bool sceneMultisampled_ = false;  // this frame's scene goes through the multisampled target
   void PrepareMistBackdrop();
   bool backdropCached_ = false;  // this frame copies the backdrop from its texture
   // The mesh shader in three builds: plain surfaces; balls (spheres), which
