@@ -1243,7 +1243,15 @@ void GlRenderer::DrawScene(unsigned fbo, bool multisampled, bool transparentClea
   // loading screen's first frame must not wait for; the next frame, which
   // compiles the scene's shaders, builds them.
   bool backdropDone = false;
-  if (!transparentClear && backdropCached_ && !multisampled) {
+  // A browser page shows what is drawn into it, not what a blit put in
+  // (its GL reads the blit back, but the page never shows it): there the
+  // backdrop is drawn into the window.
+#ifdef __EMSCRIPTEN__
+  const bool windowTakesBlits = false;
+#else
+  const bool windowTakesBlits = true;
+#endif
+  if (!transparentClear && backdropCached_ && !multisampled && (fbo != 0 || windowTakesBlits)) {
     glBindFramebuffer(GL_READ_FRAMEBUFFER, mist_.batch ? mistBackdrop_.fbo : backdrop_.fbo);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, fbo);
     glBlitFramebuffer(0, 0, viewportW_, viewportH_, 0, 0, viewportW_, viewportH_, GL_COLOR_BUFFER_BIT, GL_NEAREST);
