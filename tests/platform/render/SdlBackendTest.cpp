@@ -431,6 +431,77 @@ TEST_F(SdlBackendTest, TheMistLayerDrawnIntoTheBackdropGivesTheSamePicture) {
   EXPECT_LT(compare(shot(false), orange).second, before.size() / 400);
 }
 
+// Without multisampling a ball is a square whose pixels meet the true
+// sphere: the picture is the sphere of triangles' one but for its outline
+// (a circle's, not a polygon's) and the rounding of its shading; a ball
+// resting on the floor and two that touch cut each other where the spheres
+// do.
+TEST_F(SdlBackendTest, BallsDrawnAsSquaresLookLikeTheSpheresOfTriangles) {
+  Engine engine;
+  GameObject* cam = GameObject::Create("Main Camera");
+  cam->transform()->SetPosition({-0.3f, -4.9f, -7.4f});
+  cam->transform()->SetLocalEulerAngles({-33.5f, 0, 0});
+  cam->AddComponent<Camera>();
+  GameObject* sun = GameObject::Create("Sun");
+  sun->transform()->SetLocalEulerAngles({-35, 30, 0});
+  sun->AddComponent<Light>();
+  auto mesh = [](MeshKind kind, Vector3 at, Vector3 size, const char* pattern, const char* face) {
+    GameObject* go = GameObject::Create("Shape");
+    go->transform()->SetPosition(at);
+    go->transform()->SetLocalScale(size);
+    go->transform()->SetLocalEulerAngles({20, 40, 10});
+    auto* mr = go->AddComponent<MeshRenderer>();
+    mr->mesh = kind;
+    mr->material.pattern = pattern;
+    mr->material.face = face;
+    mr->material.color = Color{0.9f, 0.6f, 0.4f, 1};
+    mr->material.patternColor = Color{0.2f, 0.3f, 0.8f, 1};
+    return mr;
+  };
+  mesh(MeshKind::Disc, {0, 0, 0}, {7, 7, 1}, "", "")->transform()->SetLocalEulerAngles({0, 0, 0});
+  const char* faces[] = {"panda", "lion", "", "bee", ""};
+  const char* patterns[] = {"", "spots", "stripes", "checker", "rings"};
+  for (int i = 0; i < 5; ++i)
+    mesh(MeshKind::Sphere, {-2.4f + 1.2f * static_cast<float>(i), 0, -0.6f}, {1.2f, 1.2f, 1.2f}, patterns[i], faces[i]);
+  mesh(MeshKind::Sphere, {0, 1.6f, -0.5f}, {1, 1, 0.8f}, "grid", "");  // a squashed one
+  auto* metal = mesh(MeshKind::Sphere, {0.55f, -1.6f, -0.6f}, {1.2f, 1.2f, 1.2f}, "", "");
+  metal->material.SetFloat("_Metallic", 1);
+  metal->material.SetFloat("_Halo", 1);
+  mesh(MeshKind::Sphere, {-0.55f, -1.6f, -0.6f}, {1.2f, 1.2f, 1.2f}, "", "elephant");  // touching the metal one
+  GlRenderer& r = context_->Renderer();
+  r.SetFrameSmoothing(GlRenderer::Smoothing::Coverage);
+  for (int samples : {4, 0}) {
+    SCOPED_TRACE(samples);
+    r.SetSamples(samples);
+    std::vector<uint8_t> triangles, squares;
+    std::string error;
+    r.SetBallSquares(false);
+    ASSERT_TRUE(r.Capture(Scene::Active(), 540, 960, false, nullptr, triangles, &error)) << error;
+    r.SetBallSquares(true);
+    ASSERT_TRUE(r.Capture(Scene::Active(), 540, 960, false, nullptr, squares, &error)) << error;
+    ASSERT_EQ(triangles.size(), squares.size());
+    size_t differ = 0, far = 0, levels = 0;
+    for (size_t i = 0; i < triangles.size(); i += 4) {
+      int most = 0;
+      for (int c = 0; c < 3; ++c) {
+        const int d = std::abs(triangles[i + c] - squares[i + c]);
+        most = std::max(most, d);
+        levels += static_cast<size_t>(d);
+      }
+      differ += most > 0;
+      far += most > 24;
+    }
+    const size_t pixels = triangles.size() / 4;
+    EXPECT_GT(differ, 0u);  // drawn the other way
+    // Outlines, the edges of patterns a fraction of a pixel away, the
+    // squashed ball's highlight (its normals now bend as an ellipsoid's do):
+    // eight balls of about 110 pixels across.
+    EXPECT_LT(far, pixels / 40);
+    // A level or so of rounding on the balls' insides (a quarter of the picture).
+    EXPECT_LT(static_cast<double>(levels) / static_cast<double>(pixels), 6.0);
+  }
+}
+
 TEST_F(SdlBackendTest, TheBackdropIsDrawnOnceAndCopiedUntilItsColoursOrTheSizeChange) {
   Engine engine;
   GameObject* cam = GameObject::Create("Main Camera");
