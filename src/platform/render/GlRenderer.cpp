@@ -988,9 +988,11 @@ bool GlRenderer::Init(bool gles, std::string* error) {
   instanceCapacity_ = 256 * sizeof(MeshInstance);
   glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instanceCapacity_), nullptr, GL_DYNAMIC_DRAW);
 
-  // Every kind, then the sphere of fewer triangles.
-  for (int k = 0; k <= Meshes::kKindCount; ++k) {
-    MeshData data = k < Meshes::kKindCount ? Meshes::Build(static_cast<MeshKind>(k)) : Meshes::BuildSmallSphere();
+  // Every kind, then the sphere and the disc of fewer triangles.
+  for (int k = 0; k <= Meshes::kKindCount + 1; ++k) {
+    MeshData data = k < Meshes::kKindCount    ? Meshes::Build(static_cast<MeshKind>(k))
+                    : k == Meshes::kKindCount ? Meshes::BuildSmallSphere()
+                                              : Meshes::BuildSmallDisc();
     MeshGpu& m = meshes_[k];
     glGenVertexArrays(1, &m.vao);
     glBindVertexArray(m.vao);
@@ -1449,7 +1451,11 @@ void GlRenderer::UseMeshShader(const MeshShader& m) {
 }
 
 void GlRenderer::DrawBatch(const MeshBatch& b, bool square) {
-  const MeshGpu& m = meshes_[square ? static_cast<int>(MeshKind::Quad) : b.small ? Meshes::kKindCount : static_cast<int>(b.mesh)];
+  const int kind = square                                  ? static_cast<int>(MeshKind::Quad)
+                   : !b.small                              ? static_cast<int>(b.mesh)
+                   : b.mesh == MeshKind::Disc               ? Meshes::kKindCount + 1
+                                                            : Meshes::kKindCount;
+  const MeshGpu& m = meshes_[kind];
   glBindVertexArray(m.vao);
   glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
   for (int a = 0; a < 9; ++a)

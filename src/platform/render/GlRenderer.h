@@ -142,7 +142,7 @@ class GlRenderer {
 
   RenderQueue queue_;
   RenderStats stats_;
-  MeshGpu meshes_[Meshes::kKindCount + 1];  // by kind, then the small sphere
+  MeshGpu meshes_[Meshes::kKindCount + 2];  // by kind, then the small sphere and the small disc
   unsigned instanceVbo_ = 0;
   size_t instanceCapacity_ = 0;
   unsigned fxVao_ = 0, fxVbo_ = 0;

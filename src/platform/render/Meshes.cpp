@@ -106,6 +106,22 @@ MeshData Quad() {
 
 MeshData Meshes::BuildSmallSphere() { return Sphere(10, 16); }
 
+MeshData Meshes::BuildSmallDisc() {
+  // Sixteen chords round the circle rather than through it: the mesh
+  // shader's outline (a circle) lies wholly inside, and cuts it.
+  constexpr int kChords = 16;
+  const float out = 0.5f / std::cos(Mathf::PI / kChords);
+  MeshData m;
+  Vertex(m, 0, 0, 0, 0, 0, -1, 0.5f, 0.5f);
+  for (int s = 0; s < kChords; ++s) {
+    const float t = static_cast<float>(s) / kChords * 2 * Mathf::PI;
+    const float c = std::cos(t), sn = std::sin(t);
+    Vertex(m, c * out, sn * out, 0, 0, 0, -1, 0.5f + c * out, 0.5f - sn * out);
+  }
+  for (int s = 0; s < kChords; ++s) Tri(m, 1 + s, 1 + (s + 1) % kChords, 0);
+  return m;
+}
+
 MeshData Meshes::Build(MeshKind kind) {
   switch (kind) {
     case MeshKind::Sphere: return Sphere();

@@ -29,6 +29,10 @@ MeshData Build(MeshKind kind);
 // A sphere of fewer triangles, for balls that cover few pixels: its outline
 // stays within a third of a pixel of a circle up to 40 pixels across.
 MeshData BuildSmallSphere();
+// A disc of 16 chords, for see-through discs (shadows) that cover few
+// pixels: its chords lie just outside the circle of diameter 1, which the
+// mesh shader cuts out (so it reaches 2 % beyond the unit box).
+MeshData BuildSmallDisc();
 constexpr int kKindCount = 5;
 }  // namespace Meshes
 

@@ -160,6 +160,7 @@ void RenderQueue::Walk(GameObject* go) {
         const float density = mr->material.shader == "fog" ? mr->material.GetFloat("_Density", 1.0f) : 1.0f;
         if (!(mr->material.color.a * density > 0)) continue;
         item.distance = Vector3::Dot(item.model.GetPosition() - lighting_.cameraPosition, lighting_.cameraForward);
+        item.small = mr->mesh == MeshKind::Disc && SmallOnScreen(item.model);
         transparent_.push_back(item);
       } else {
         item.distance = Vector3::Dot(item.model.GetPosition() - lighting_.cameraPosition, lighting_.cameraForward);
@@ -274,8 +275,8 @@ void RenderQueue::BuildMeshBatches() {
     const bool fog = item.renderer->material.shader == "fog";
     const uint32_t look = AddInstance(item);
     if (first || meshBatches_.back().mesh != item.renderer->mesh || meshBatches_.back().fog != fog ||
-        meshBatches_.back().look != look)
-      meshBatches_.push_back({item.renderer->mesh, false, true, fog, static_cast<int>(instances_.size()) - 1, 0, look});
+        meshBatches_.back().look != look || meshBatches_.back().small != item.small)
+      meshBatches_.push_back({item.renderer->mesh, item.small, true, fog, static_cast<int>(instances_.size()) - 1, 0, look});
     first = false;
     ++meshBatches_.back().instanceCount;
   }

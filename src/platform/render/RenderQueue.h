@@ -67,7 +67,7 @@ struct MeshLook {
 
 struct MeshBatch {
   MeshKind mesh = MeshKind::Sphere;
-  bool small = false;  // spheres drawn with fewer triangles (see Meshes::BuildSmallSphere)
+  bool small = false;  // opaque spheres or see-through discs few pixels across, drawn with fewer triangles (Meshes::BuildSmallSphere, BuildSmallDisc)
   bool transparent = false;
   bool fog = false;  // fog panels ("fog" shader): a flat colour, drawn by a shader of their own
   int firstInstance = 0;
@@ -116,8 +116,9 @@ class RenderQueue {
 
   // Builds the frame for a viewport of the given aspect (width ÷ height).
   // False when the scene has no camera: the frame is then only cleared.
-  // With the viewport's height in pixels, opaque spheres less than
-  // kSmallSpherePixels across go into batches of their own, `small`.
+  // With the viewport's height in pixels, opaque spheres and see-through
+  // discs (shadows) less than kSmallSpherePixels across go into batches of
+  // their own, `small`.
   bool Build(Scene* scene, float aspect, int viewportHeight = 0);
   static constexpr float kSmallSpherePixels = 40;
 
@@ -137,7 +138,7 @@ class RenderQueue {
     const MeshRenderer* renderer;
     Matrix4x4 model;
     float distance;
-    bool small;     // an opaque sphere few pixels across
+    bool small;     // an opaque sphere or a see-through disc few pixels across
     bool openTop;   // a cylinder without its top cap (OpenTop)
     int layer;      // of an opaque mesh (OpaqueLayer)
     int order;  // scene order, the last tie-break (std::sort never allocates; stable_sort does)

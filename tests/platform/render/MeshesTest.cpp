@@ -20,16 +20,16 @@ Vector3 Normal(const MeshData& m, int i) {
   const float* v = &m.vertices[static_cast<size_t>(i) * MeshData::kFloatsPerVertex];
   return {v[3], v[4], v[5]};
 }
-// Every corner within the unit box, unit normals, and one winding rule.
-void ExpectUnitBoxUnitNormalsOneWinding(const MeshData& m) {
+// Every corner within the unit box (or `reach`), unit normals, and one winding rule.
+void ExpectUnitBoxUnitNormalsOneWinding(const MeshData& m, float reach = 0.5001f) {
   ASSERT_GT(m.TriangleCount(), 0);
   ASSERT_EQ(m.indices.size() % 3, 0u);
   for (uint16_t i : m.indices) ASSERT_LT(i, m.VertexCount());
   for (int i = 0; i < m.VertexCount(); ++i) {
     Vector3 p = Pos(m, i);
-    EXPECT_LE(std::fabs(p.x), 0.5001f);
-    EXPECT_LE(std::fabs(p.y), 0.5001f);
-    EXPECT_LE(std::fabs(p.z), 0.5001f);
+    EXPECT_LE(std::fabs(p.x), reach);
+    EXPECT_LE(std::fabs(p.y), reach);
+    EXPECT_LE(std::fabs(p.z), reach);
     EXPECT_NEAR(Normal(m, i).Magnitude(), 1.0f, 1e-4f);
   }
   int against = 0, along = 0;
@@ -53,6 +53,20 @@ TEST(SmallSphereTest, FitsTheUnitBoxWithUnitNormalsAndOneWindingInFewerTriangles
   const MeshData small = Meshes::BuildSmallSphere();
   ExpectUnitBoxUnitNormalsOneWinding(small);
   EXPECT_LT(small.TriangleCount() * 2, Meshes::Build(MeshKind::Sphere).TriangleCount() + 1);
+}
+
+// The small disc's chords pass just outside the circle of diameter 1 (the
+// mesh shader cuts the circle out of it): its corners beyond 0.5, the
+// middle of every chord at 0.5.
+TEST(SmallDiscTest, ItsChordsRunJustOutsideTheCircleInFewerTriangles) {
+  const MeshData small = Meshes::BuildSmallDisc();
+  ExpectUnitBoxUnitNormalsOneWinding(small, 0.52f);
+  EXPECT_LT(small.TriangleCount() * 4, Meshes::Build(MeshKind::Disc).TriangleCount());
+  for (size_t t = 0; t < small.indices.size(); t += 3) {
+    const Vector3 a = Pos(small, small.indices[t]), b = Pos(small, small.indices[t + 1]);
+    EXPECT_GT(a.Magnitude(), 0.5f);
+    EXPECT_NEAR(((a + b) * 0.5f).Magnitude(), 0.5f, 1e-5f);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(AllKinds, MeshesTest,

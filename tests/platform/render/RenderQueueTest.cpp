@@ -147,6 +147,22 @@ TEST_F(RenderQueueTest, SpheresFewPixelsAcrossGoIntoASmallSphereBatch) {
   EXPECT_FALSE(queue.MeshBatches()[0].small);
 }
 
+// So do see-through discs (the balls' shadows); opaque discs keep their
+// mesh, since the small one reaches a little beyond the circle.
+TEST_F(RenderQueueTest, SeeThroughDiscsFewPixelsAcrossGoIntoASmallDiscBatch) {
+  Mesh("NearShadow", MeshKind::Disc, {0, 0, -8}, Color{0, 0, 0, 0.3f})->gameObject()->transform()->SetLocalScale({0.5f, 0.5f, 1});
+  Mesh("FarShadow", MeshKind::Disc, {0, 0, 30}, Color{0, 0, 0, 0.3f});
+  Mesh("FarFloor", MeshKind::Disc, {0, 0, 30});
+  ASSERT_TRUE(queue.Build(engine.GetScene().Active(), 540.0f / 960.0f, 960));
+  const auto& b = queue.MeshBatches();
+  ASSERT_EQ(b.size(), 3u);
+  EXPECT_FALSE(b[0].transparent);
+  EXPECT_FALSE(b[0].small);
+  EXPECT_TRUE(b[1].small);  // far to near: the far one first
+  EXPECT_FLOAT_EQ(queue.Instances()[static_cast<size_t>(b[1].firstInstance)].model[14], 30.0f);
+  EXPECT_FALSE(b[2].small);
+}
+
 TEST_F(RenderQueueTest, TransparentMeshesDrawAfterOpaqueOnesFromFarToNear) {
   Mesh("NearFog", MeshKind::Quad, {0, 0, 2}, Color{1, 1, 1, 0.5f});
   Mesh("Ball", MeshKind::Sphere, {0, 0, 5});
