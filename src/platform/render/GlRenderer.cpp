@@ -1283,16 +1283,20 @@ bool GlRenderer::PrepareBackdrop() {
   Backdrop& b = backdrop_;
   if (b.fbo && b.width == viewportW_ && b.height == viewportH_ && b.key == key) return true;
   if (!EnsureBackdropTarget(b)) return false;
-  glBindFramebuffer(GL_FRAMEBUFFER, b.fbo);
-  glViewport(0, 0, viewportW_, viewportH_);
-  glDisable(GL_SCISSOR_TEST);
-  glDisable(GL_DEPTH_TEST);
+  BindBackdropTarget(b);
   glDisable(GL_BLEND);
-  glDisable(GL_CULL_FACE);
   DrawBackdropShader();
   b.key = key;
   ++b.version;
   return true;
+}
+
+void GlRenderer::BindBackdropTarget(const Backdrop& b) {
+  glBindFramebuffer(GL_FRAMEBUFFER, b.fbo);
+  glViewport(0, 0, viewportW_, viewportH_);
+  glDisable(GL_SCISSOR_TEST);
+  glDisable(GL_DEPTH_TEST);
+  glDisable(GL_CULL_FACE);
 }
 
 bool GlRenderer::EnsureBackdropTarget(Backdrop& b) {
@@ -1361,11 +1365,7 @@ void GlRenderer::PrepareMistBackdrop() {
     glBindFramebuffer(GL_READ_FRAMEBUFFER, backdrop_.fbo);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, b.fbo);
     glBlitFramebuffer(0, 0, viewportW_, viewportH_, 0, 0, viewportW_, viewportH_, GL_COLOR_BUFFER_BIT, GL_NEAREST);
-    glBindFramebuffer(GL_FRAMEBUFFER, b.fbo);
-    glViewport(0, 0, viewportW_, viewportH_);
-    glDisable(GL_SCISSOR_TEST);
-    glDisable(GL_DEPTH_TEST);
-    glDisable(GL_CULL_FACE);
+    BindBackdropTarget(b);
     glDepthMask(GL_FALSE);
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);

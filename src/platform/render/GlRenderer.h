@@ -165,6 +165,8 @@ class GlRenderer {
   // Makes (or remakes at the frame's size) a backdrop's texture target;
   // false (logged) when there can be none.
   bool EnsureBackdropTarget(Backdrop& b);
+  // Draws into it from here on: its framebuffer, the whole of it, no depth.
+  void BindBackdropTarget(const Backdrop& b);
   // This frame's mist layer drawn into a copy of the backdrop (see
   // PrepareMistBackdrop): then the frame copies that and skips the layer.
   struct Mist {

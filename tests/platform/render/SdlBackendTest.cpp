@@ -355,13 +355,8 @@ TEST_F(SdlBackendTest, ShadersBuiltForOneLookDrawExactlyWhatTheGeneralOnesDraw) 
   EXPECT_GT(r.LastStats().drawCalls, 10);  // one batch per look
 }
 
-// A theme's mist layer under the arenas goes into a copy of the backdrop,
-// drawn again only when the layer or the view changes (not when the camera
-// travels: the layer travels with it). The picture is the one the layer
-// blended over every frame gives, but for the outermost pixels of what
-// stands against the mist, and a level of rounding beyond the layer.
-TEST_F(SdlBackendTest, TheMistLayerDrawnIntoTheBackdropGivesTheSamePicture) {
-  Engine engine;
+// The game's camera over the arena, and a sun.
+GameObject* GameCameraAndSun() {
   GameObject* cam = GameObject::Create("Main Camera");
   cam->transform()->SetPosition({-0.3f, -4.9f, -7.4f});
   cam->transform()->SetLocalEulerAngles({-33.5f, 0, 0});
@@ -369,6 +364,17 @@ TEST_F(SdlBackendTest, TheMistLayerDrawnIntoTheBackdropGivesTheSamePicture) {
   GameObject* sun = GameObject::Create("Sun");
   sun->transform()->SetLocalEulerAngles({-35, 30, 0});
   sun->AddComponent<Light>();
+  return cam;
+}
+
+// A theme's mist layer under the arenas goes into a copy of the backdrop,
+// drawn again only when the layer or the view changes (not when the camera
+// travels: the layer travels with it). The picture is the one the layer
+// blended over every frame gives, but for the outermost pixels of what
+// stands against the mist, and a level of rounding beyond the layer.
+TEST_F(SdlBackendTest, TheMistLayerDrawnIntoTheBackdropGivesTheSamePicture) {
+  Engine engine;
+  GameObject* cam = GameCameraAndSun();
   auto mesh = [](MeshKind kind, Vector3 at, Vector3 size, Color color) {
     GameObject* go = GameObject::Create("Shape");
     go->transform()->SetPosition(at);
@@ -438,13 +444,7 @@ TEST_F(SdlBackendTest, TheMistLayerDrawnIntoTheBackdropGivesTheSamePicture) {
 // do.
 TEST_F(SdlBackendTest, BallsDrawnAsSquaresLookLikeTheSpheresOfTriangles) {
   Engine engine;
-  GameObject* cam = GameObject::Create("Main Camera");
-  cam->transform()->SetPosition({-0.3f, -4.9f, -7.4f});
-  cam->transform()->SetLocalEulerAngles({-33.5f, 0, 0});
-  cam->AddComponent<Camera>();
-  GameObject* sun = GameObject::Create("Sun");
-  sun->transform()->SetLocalEulerAngles({-35, 30, 0});
-  sun->AddComponent<Light>();
+  GameCameraAndSun();
   auto mesh = [](MeshKind kind, Vector3 at, Vector3 size, const char* pattern, const char* face) {
     GameObject* go = GameObject::Create("Shape");
     go->transform()->SetPosition(at);
