@@ -195,7 +195,7 @@ async function loadGame(page, url) {
 // The screenshot shows the arena: wherever the camera has it, a solid,
 // coloured floor (one strong colour unlike the sky along the bottom edge; not
 // the white or grey of a window) covers a good part of the screen, and the
-// balls and the floor's rings make several colours.
+// balls and the floor's rings make several colours; the sky shows stars.
 function checkArena(png) {
   const img = decodePng(png);
   const dist = (p, c) => Math.abs(p[0] - c[0]) + Math.abs(p[1] - c[1]) + Math.abs(p[2] - c[2]);
@@ -221,7 +221,16 @@ function checkArena(png) {
     }
   }
   const floor = Math.max(0, ...buckets.values()) / total;
-  return { floor, scene: notSky / total, colours: buckets.size };
+  // The sky behind it is the backdrop, stars and all: light, grey-white
+  // pixels along the bottom, where the sky is.
+  let stars = 0;
+  for (let y = Math.floor(img.height * 0.85); y < img.height; y++) {
+    for (let x = 0; x < img.width; x++) {
+      const p = img.pixel(x, y);
+      if (p[0] + p[1] + p[2] - (sky[0] + sky[1] + sky[2]) > 60 && Math.max(...p) - Math.min(...p) < 60) stars++;
+    }
+  }
+  return { floor, scene: notSky / total, colours: buckets.size, stars };
 }
 
 async function main() {
@@ -282,6 +291,7 @@ async function main() {
     check(arena.floor > 0.12 && arena.scene > 0.25 && arena.colours >= 6,
       `the screenshot shows the arena: its floor's colour on ${(arena.floor * 100).toFixed(0)} % of the screen, ` +
       `${(arena.scene * 100).toFixed(0)} % unlike the sky, ${arena.colours} colours (${shotFile})`);
+    check(arena.stars >= 10, `the sky behind the arena is the backdrop with its stars (${arena.stars} star pixels along the bottom)`);
 
     // "No, thanks": the stage's coins are paid and the next stage comes up.
     await game.frames(130);
