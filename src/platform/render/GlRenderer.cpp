@@ -763,15 +763,31 @@ bool GlRenderer::CompileBasePrograms() {
   return true;
 }
 
+bool GlRenderer::WindowShowsBlits() {
+  if (windowShowsBlits_ < 0) {
+#ifdef __EMSCRIPTEN__
+    // A browser page shows what is drawn into it, not what a blit put in
+    // (its GL reads the blit back, but the page never shows it).
+    windowShowsBlits_ = 0;
+#else
+    // A multisampled window takes no blit from a plain target.
+    int sampleBuffers = 0;
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glGetIntegerv(GL_SAMPLE_BUFFERS, &sampleBuffers);
+    windowShowsBlits_ = sampleBuffers == 0 ? 1 : 0;
+#endif
+  }
+  return windowShowsBlits_ == 1;
+}
+
 bool GlRenderer::PresentSoftFrame(const ui::UiDrawList* uiList) {
   const int w = viewportW_, h = viewportH_;
   const FrameLighting& L = queue_.Lighting();
   // Asked first, so that a browser's console shows no refused call.
   const char* extensions = gles_ ? reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS)) : nullptr;
   const bool bgraTextures = extensions && std::strstr(extensions, "GL_EXT_texture_format_BGRA8888");
-  int windowSamples = 0;
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
-  glGetIntegerv(GL_SAMPLE_BUFFERS, &windowSamples);
+  const bool blitShows = WindowShowsBlits();
   while (glGetError() != GL_NO_ERROR) {
   }
   // The texture takes the rows from the top, upside down in GL's terms,
@@ -820,8 +836,7 @@ bool GlRenderer::PresentSoftFrame(const ui::UiDrawList* uiList) {
   }
   const char* failure = ok ? nullptr : "no texture of the window's size";
   bool shown = false;
-  // A multisampled window (as a browser page's can be) takes no blit.
-  if (ok && softFirstFrame_ == SoftFirstFrame::Blit && windowSamples == 0) {
+  if (ok && softFirstFrame_ == SoftFirstFrame::Blit && blitShows) {
     glGenFramebuffers(1, &fbo);
     glBindFramebuffer(GL_FRAMEBUFFER, fbo);
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, tex, 0);
@@ -1245,15 +1260,7 @@ void GlRenderer::DrawScene(unsigned fbo, bool multisampled, bool transparentClea
   // loading screen's first frame must not wait for; the next frame, which
   // compiles the scene's shaders, builds them.
   bool backdropDone = false;
-  // A browser page shows what is drawn into it, not what a blit put in
-  // (its GL reads the blit back, but the page never shows it): there the
-  // backdrop is drawn into the window.
-#ifdef __EMSCRIPTEN__
-  const bool windowTakesBlits = false;
-#else
-  const bool windowTakesBlits = true;
-#endif
-  if (!transparentClear && backdropCached_ && !multisampled && (fbo != 0 || windowTakesBlits)) {
+  if (!transparentClear && backdropCached_ && !multisampled && (fbo != 0 || WindowShowsBlits())) {
     glBindFramebuffer(GL_READ_FRAMEBUFFER, mist_.batch ? mistBackdrop_.fbo : backdrop_.fbo);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, fbo);
     glBlitFramebuffer(0, 0, viewportW_, viewportH_, 0, 0, viewportW_, viewportH_, GL_COLOR_BUFFER_BIT, GL_NEAREST);

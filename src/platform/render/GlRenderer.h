@@ -106,6 +106,10 @@ class GlRenderer {
   // into the window: by a blit, else by one trivial shader; false (logged)
   // when GL takes neither, and the frame is drawn as usual.
   bool PresentSoftFrame(const ui::UiDrawList* uiList);
+  // Whether a blit into the window shows (not in a browser page, nor into
+  // a multisampled window): else the frames draw what they would blit.
+  bool WindowShowsBlits();
+  int windowShowsBlits_ = -1;  // -1: not asked yet
   // The frame into `target` (0: the window): the scene, through the
   // multisampled target when there is one, then the interface.
   void Draw(unsigned target, Scene* scene, int width, int height, const ui::UiDrawList* uiList, bool transparentClear,
