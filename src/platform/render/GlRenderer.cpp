@@ -672,6 +672,10 @@ unsigned Link(const char* vs, const char* fs, bool gles, std::string* error, con
   glAttachShader(p, v);
   glAttachShader(p, f);
   glLinkProgram(p);
+  // The linked program keeps what it needs: detached, the shaders' own
+  // sources and compiled forms are freed now rather than with the program.
+  glDetachShader(p, v);
+  glDetachShader(p, f);
   glDeleteShader(v);
   glDeleteShader(f);
   int ok = 0;
