@@ -956,6 +956,10 @@ const GlRenderer::MeshShader& GlRenderer::ShaderFor(int variant, const MeshBatch
   const MeshShader& general = meshShaders_[variant == 3 ? 1 : variant];
   if (variant == 2 || (!lookShadersOn_ && variant != 3)) return general;  // fog panels have no look
   const bool look = lookShadersOn_;
+  // Balls always carry the few instructions of the mist beyond the layer:
+  // any ball may fall through it, and a second shader per look would cost
+  // its memory and a compile in the middle of play at the first fall.
+  mist = mist || variant == 1 || variant == 3;
   const int edge = EdgeKind(b.mesh);
   const uint32_t key = (look ? 1u << 21 : 0u) | (mist && look ? 1u << 20 : 0u) | static_cast<uint32_t>(variant) << 16 |
                        static_cast<uint32_t>(edge) << 12 | (look ? b.look : 0u);
@@ -1212,6 +1216,7 @@ void GlRenderer::Draw(unsigned target, Scene* scene, int width, int height, cons
   if (uiList && !uiList->Empty() && uiProgram_) DrawUi(*uiList, viewportW_, viewportH_);
   stats_.meshes = queue_.MeshCount();
   stats_.particles = queue_.ParticleCount();
+  stats_.surfaceShaders = static_cast<int>(lookShaders_.size());
   glBindVertexArray(0);
 }
 

@@ -23,6 +23,7 @@ struct RenderStats {
   int meshes = 0;
   int particles = 0;
   int uiCommands = 0;
+  int surfaceShaders = 0;  // built so far, one for each look met (each holds the driver's machine code)
 };
 
 class GlRenderer {

@@ -435,6 +435,19 @@ TEST_F(SdlBackendTest, TheMistLayerDrawnIntoTheBackdropGivesTheSamePicture) {
   EXPECT_EQ(redrawn, copied + 1);
   EXPECT_NE(orange, after);
   EXPECT_LT(compare(shot(false), orange).second, before.size() / 400);
+
+  // A ball falling through the layer takes the mist on, with the shader it
+  // had above it: no shader is built in the middle of play at a fall.
+  auto* ball = mesh(MeshKind::Sphere, {-1, 9, -0.5f}, {1, 1, 1}, {0.9f, 0.3f, 0.3f, 1});
+  shot(true);
+  const int shaders = r.LastStats().surfaceShaders;
+  const auto resting = shot(true);
+  ball->transform()->SetPosition({-1, 13, 8});
+  const auto sunk = shot(true);
+  EXPECT_EQ(r.LastStats().surfaceShaders, shaders);
+  EXPECT_GT(compare(sunk, orange).first, 400u);  // it shows
+  EXPECT_TRUE(sunk != resting);
+  EXPECT_LT(compare(shot(false), sunk).second, before.size() / 400);
 }
 
 // Without multisampling a ball is a square whose pixels meet the true
