@@ -213,7 +213,8 @@ TEST_F(PhysicsBody, TurningTheObjectTurnsAnOffCentreShape) {
 }
 
 TEST_F(PhysicsBody, AStaticColliderFollowsEveryChangeAboveIt) {
-  // A coin on its holder, in a group, under a root; the coin turns every step.
+  // A coin on its holder, in a group, under a root; the coin turns every
+  // step, and its circle sits off its centre, so that the turns move it.
   GameObject* root = GameObject::Create("Root");
   GameObject* group = GameObject::Create("Group");
   GameObject* holder = GameObject::Create("Holder");
@@ -227,6 +228,7 @@ TEST_F(PhysicsBody, AStaticColliderFollowsEveryChangeAboveIt) {
   coin->transform()->SetLocalPosition({0.5f, 0, 0});
   auto* c = coin->AddComponent<CircleCollider2D>();
   c->SetRadius(0.5f);
+  c->SetOffset({0.2f, 0});
   struct Case {
     const char* what;
     std::function<void()> change;
@@ -255,6 +257,31 @@ TEST_F(PhysicsBody, AStaticColliderFollowsEveryChangeAboveIt) {
     EXPECT_NEAR(std::sin(body->GetAngle()), std::sin(angle), 1e-4) << k.what;
     EXPECT_FLOAT_EQ(FixtureRadius(c), 0.5f * coin->transform()->LossyScale().x) << k.what;
   }
+}
+
+// A circle round its object's centre is where it was however the object
+// turns: a spinning coin's body is left alone until the coin moves.
+TEST_F(PhysicsBody, AStaticCircleRoundItsCentreFollowsMovesNotTurns) {
+  GameObject* coin = GameObject::Create("Coin");
+  coin->transform()->SetLocalPosition({1, 2, 0});
+  auto* c = coin->AddComponent<CircleCollider2D>();
+  Step();
+  const b2Body* body = c->Fixture()->GetBody();
+  const float angle = body->GetAngle();
+  for (int i = 1; i <= 3; ++i) {
+    coin->transform()->SetLocalEulerAngles({0, 0, 4.0f * static_cast<float>(i)});
+    Step();
+    EXPECT_EQ(body->GetAngle(), angle);
+  }
+  coin->transform()->SetLocalPosition({1.5f, 2, 0});
+  Step();
+  EXPECT_EQ(body->GetPosition().x, 1.5f);
+  EXPECT_NEAR(body->GetAngle(), 12 * Mathf::Deg2Rad, 1e-5);
+  // Moved off the centre, the circle turns with the coin again.
+  c->SetOffset({0.3f, 0});
+  coin->transform()->SetLocalEulerAngles({0, 0, 40});
+  Step();
+  EXPECT_NEAR(body->GetAngle(), 40 * Mathf::Deg2Rad, 1e-5);
 }
 
 TEST_F(PhysicsBody, ColliderAddedBeforeTheBodyShapesIt) {

@@ -159,8 +159,12 @@ void Collider2D::FollowTransform(physics_detail::PoseCache& poses) {
   }
   if (!ownBody_) return;
   const Vector3 p = poses.Position(t);
+  const bool samePlace = Vector2(p.x, p.y) == syncedPosition_;
+  // A shape that turning leaves as it was (a circle round the object's
+  // centre: a spinning coin) follows its object's moves, not its turns.
+  if (samePlace && !TurnsWithObject()) return;
   std::optional<Quaternion> now;  // worked out by Matches: not worked out twice
-  if (Vector2(p.x, p.y) == syncedPosition_ && syncedRotation_.Matches(poses, t, &now)) return;
+  if (samePlace && syncedRotation_.Matches(poses, t, &now)) return;
   syncedPosition_ = {p.x, p.y};
   syncedRotation_.SetCurrent(poses, t, now);
   ownBody_->SetTransform(b2Vec2(p.x, p.y), AngleOf(syncedRotation_.Get()));

@@ -55,6 +55,9 @@ class Collider2D : public Component {
   virtual void ResizeFixture(b2Fixture& fixture, float scale) const = 0;
   // After a change of the shape's size or offset.
   void ShapeChanged();
+  // Whether turning the object about its centre moves the shape (a circle
+  // round the centre stays where it is).
+  virtual bool TurnsWithObject() const { return true; }
   // The larger of the object's x and y world scale.
   float ObjectScale() const;
 
@@ -98,6 +101,7 @@ class CircleCollider2D final : public Collider2D {
  protected:
   b2Fixture* MakeFixture(b2Body& body, b2FixtureDef& def, float scale) const override;
   void ResizeFixture(b2Fixture& fixture, float scale) const override;
+  bool TurnsWithObject() const override { return !(Offset() == Vector2{}); }
 
  private:
   float radius_ = 0.5f;
