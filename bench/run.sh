@@ -6,8 +6,10 @@
 # through SDL's offscreen driver with LP_NUM_THREADS=2, so no display is
 # needed. `bash bench/run.sh --all` also runs every benchmark in full
 # (extra arguments after --all go to each, e.g. --benchmark_filter=Play).
-# SOAK=SECONDS sets the length of the memory row's play (default 60; the
-# ten-minute check: python3 bench/soak_memory.py build/release/torvelle).
+# SOAK=SECONDS sets the length of the memory rows' play, with each video
+# driver side by side (default 600: ten minutes; SOAK=60 for a quick look).
+# A look's shader is built the first time the play meets it and kept, so a
+# short play still meets new ones and reads as growth.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash tools/setup-deps.sh
@@ -21,4 +23,4 @@ if [ "${1:-}" = "--all" ]; then
     LP_NUM_THREADS="${LP_NUM_THREADS:-2}" "$b" "$@"
   done
 fi
-python3 bench/table.py build/release ${BASELINE:+--baseline "$BASELINE"} --soak "${SOAK:-60}"
+python3 bench/table.py build/release ${BASELINE:+--baseline "$BASELINE"} --soak "${SOAK:-600}"

@@ -14,6 +14,7 @@ import argparse
 import json
 import os
 import re
+import shutil
 import statistics
 import subprocess
 import sys
@@ -111,12 +112,17 @@ def measure(folder, runs, soak, msaa_env):
         rows["headless_play"] = min(plays) if plays else None
         rows["headless_whole"] = min(wholes) if wholes else None
         if soak:
-            out = subprocess.run([sys.executable, os.path.join(HERE, "soak_memory.py"), game, "--seconds", str(soak)],
-                                 capture_output=True, text=True, env=env()).stdout
-            m = re.search(r"growth ([-+\d.]+) MB/min", out)
-            rows["memory_growth"] = float(m.group(1)) if m else None
-            m = re.search(r"([\d.]+) MB at the end", out)
-            rows["memory_end"] = float(m.group(1)) if m else None
+            # Both video drivers play side by side (memory, not time, is measured).
+            drivers = ["offscreen"] + (["x11"] if shutil.which("xvfb-run") else [])
+            plays = {d: subprocess.Popen([sys.executable, os.path.join(HERE, "soak_memory.py"), game, "--seconds", str(soak),
+                                          "--driver", d], stdout=subprocess.PIPE, text=True, env=env())
+                     for d in drivers}
+            for d, p in plays.items():
+                out = p.communicate()[0]
+                m = re.search(r"growth ([-+\d.]+) MB/min", out)
+                rows[f"memory_growth_{d}"] = float(m.group(1)) if m else None
+                m = re.search(r"([\d.]+) MB at the end", out)
+                rows[f"memory_end_{d}"] = float(m.group(1)) if m else None
     return rows
 
 
@@ -133,8 +139,10 @@ ROWS = [
     ("  floor: start-up and GL driver alone, one cleared frame (ms)", "first_frame_floor", "", None),
     ("  the same with an empty shader cache (ms)", "first_frame_cold", "<= 100 ms", lambda v: v <= 100),
     ("game scene ready with GL, beyond the 1.5 s hold (ms)", "game_ready", "<= 150 ms", lambda v: v <= 150),
-    ("memory growth with the offscreen driver in play (MB/min)", "memory_growth", "flat", lambda v: abs(v) < 5),
-    ("  resident memory at the end of the play (MB)", "memory_end", "", None),
+    ("memory growth with the offscreen driver in play (MB/min)", "memory_growth_offscreen", "flat", lambda v: abs(v) < 5),
+    ("  resident memory at the end of the play (MB)", "memory_end_offscreen", "", None),
+    ("memory growth with the x11 driver (Xvfb) in play (MB/min)", "memory_growth_x11", "flat", lambda v: abs(v) < 5),
+    ("  resident memory at the end of the play (MB)", "memory_end_x11", "", None),
     ("game step / bare Box2D step, 31 bodies", "step_ratio", "<= 1.2x", lambda v: v <= 1.2),
     ("headless play, slowest of stages 1, 30, 59 (x real time)", "headless_play", ">= 1000x", lambda v: v >= 1000),
     ("headless whole process, 60 s of play (x real time)", "headless_whole", ">= 1000x", lambda v: v >= 1000),
@@ -151,7 +159,7 @@ def main():
     ap = argparse.ArgumentParser()
     ap.add_argument("build")
     ap.add_argument("--baseline")
-    ap.add_argument("--soak", type=float, default=60, help="seconds of play for the memory row (0: skip)")
+    ap.add_argument("--soak", type=float, default=600, help="seconds of play for the memory rows (0: skip)")
     ap.add_argument("--runs", type=int, default=3)
     a = ap.parse_args()
     after = measure(a.build, a.runs, a.soak, {})
