@@ -242,6 +242,12 @@ async function main() {
     await page.init(PHONE);
     const address = url + 'index.html?automation=1';
     let game = await loadGame(page, address);
+    // The day's bonus opens once the home screen's interface is up: on a
+    // slow machine some frames after the game scene (the check below says
+    // what showed if it never opens).
+    await page.waitUntil('torvelleAutomation({cmd: "state"}).state.screen === "LOGIN_BONUS"', {
+      timeoutMs: 30000, what: "the day's bonus",
+    }).catch(() => {});
     await page.evaluate('Module.pauseMainLoop()');
     const first = await game.state();
     check(first.stage === 1, `a new player starts on stage 1 (stage ${first.stage})`);
