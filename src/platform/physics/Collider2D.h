@@ -101,7 +101,7 @@ class CircleCollider2D final : public Collider2D {
  protected:
   b2Fixture* MakeFixture(b2Body& body, b2FixtureDef& def, float scale) const override;
   void ResizeFixture(b2Fixture& fixture, float scale) const override;
-  bool TurnsWithObject() const override { return !(Offset() == Vector2{}); }
+  bool TurnsWithObject() const override { return Offset() != Vector2{}; }
 
  private:
   float radius_ = 0.5f;

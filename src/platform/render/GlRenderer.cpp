@@ -956,10 +956,6 @@ const GlRenderer::MeshShader& GlRenderer::ShaderFor(int variant, const MeshBatch
   const MeshShader& general = meshShaders_[variant == 3 ? 1 : variant];
   if (variant == 2 || (!lookShadersOn_ && variant != 3)) return general;  // fog panels have no look
   const bool look = lookShadersOn_;
-  // Balls always carry the few instructions of the mist beyond the layer:
-  // any ball may fall through it, and a second shader per look would cost
-  // its memory and a compile in the middle of play at the first fall.
-  mist = mist || variant == 1 || variant == 3;
   const int edge = EdgeKind(b.mesh);
   const uint32_t key = (look ? 1u << 21 : 0u) | (mist && look ? 1u << 20 : 0u) | static_cast<uint32_t>(variant) << 16 |
                        static_cast<uint32_t>(edge) << 12 | (look ? b.look : 0u);
@@ -1503,7 +1499,11 @@ void GlRenderer::DrawMeshes(bool transparentPass) {
     // Without multisampling (whose samples would see a square's pixels
     // wholly in or out), a ball is a square whose pixels find the sphere.
     const int variant = b.fog ? 2 : b.mesh != MeshKind::Sphere ? 0 : ballSquaresOn_ && !sceneMultisampled_ ? 3 : 1;
-    const MeshShader& shader = ShaderFor(variant, b, mist_.batch && BeyondMist(b));
+    // Balls always carry the few instructions of the mist beyond the layer:
+    // any ball may fall through it, and a second shader per look would cost
+    // its memory and a compile in the middle of play at the first fall.
+    const bool ball = variant == 1 || variant == 3;
+    const MeshShader& shader = ShaderFor(variant, b, ball || (mist_.batch && BeyondMist(b)));
     const bool square = variant == 3 && &shader != &meshShaders_[1];
     if (&shader != current) {
       UseMeshShader(shader);

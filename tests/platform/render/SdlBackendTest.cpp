@@ -23,6 +23,7 @@
 #include "platform/render/RenderSettings.h"
 #include "platform/sdl/GlContext.h"
 #include "platform/sdl/SdlBackend.h"
+#include "support/PixelDifference.h"
 
 using namespace platform;
 
@@ -399,17 +400,6 @@ TEST_F(SdlBackendTest, TheMistLayerDrawnIntoTheBackdropGivesTheSamePicture) {
     if (calls) *calls = r.LastStats().drawCalls;
     return px;
   };
-  // Pixels that differ, and those by more than a level.
-  auto compare = [](const std::vector<uint8_t>& a, const std::vector<uint8_t>& b) {
-    std::pair<size_t, size_t> n{0, 0};
-    for (size_t i = 0; i < a.size(); i += 4) {
-      int most = 0;
-      for (int c = 0; c < 3; ++c) most = std::max(most, std::abs(a[i + c] - b[i + c]));
-      n.first += most > 0;
-      n.second += most > 1;
-    }
-    return n;
-  };
   shot(false);  // the backdrop's texture is made
   int blended = 0, copied = 0;
   const auto before = shot(false, &blended);
@@ -417,9 +407,9 @@ TEST_F(SdlBackendTest, TheMistLayerDrawnIntoTheBackdropGivesTheSamePicture) {
   const auto after = shot(true, &copied);
   EXPECT_EQ(copied, blended - 1);  // the layer is not drawn in the frame
   EXPECT_EQ(after, baked);
-  const auto [differ, beyondRounding] = compare(before, after);
-  EXPECT_GT(differ, 0u);                          // the deep column's rounding, the outlines
-  EXPECT_LT(beyondRounding, before.size() / 400);  // outlines only: a quarter of a percent of the pixels
+  const Difference d = Compare(before, after, 1);
+  EXPECT_GT(d.differ, 0u);                                       // the deep column's rounding, the outlines
+  EXPECT_LT(static_cast<size_t>(d.beyond), before.size() / 400);  // outlines only: a quarter of a percent of the pixels
   // The lowest rows show the misted backdrop only: exactly the same.
   const size_t bottom = 540 * 4 * 100;
   EXPECT_TRUE(std::equal(before.end() - bottom, before.end(), after.end() - bottom));
@@ -434,7 +424,7 @@ TEST_F(SdlBackendTest, TheMistLayerDrawnIntoTheBackdropGivesTheSamePicture) {
   const auto orange = shot(true, &redrawn);
   EXPECT_EQ(redrawn, copied + 1);
   EXPECT_NE(orange, after);
-  EXPECT_LT(compare(shot(false), orange).second, before.size() / 400);
+  EXPECT_LT(static_cast<size_t>(Compare(shot(false), orange, 1).beyond), before.size() / 400);
 
   // A ball falling through the layer takes the mist on, with the shader it
   // had above it: no shader is built in the middle of play at a fall.
@@ -445,9 +435,9 @@ TEST_F(SdlBackendTest, TheMistLayerDrawnIntoTheBackdropGivesTheSamePicture) {
   ball->transform()->SetPosition({-1, 13, 8});
   const auto sunk = shot(true);
   EXPECT_EQ(r.LastStats().surfaceShaders, shaders);
-  EXPECT_GT(compare(sunk, orange).first, 400u);  // it shows
+  EXPECT_GT(Compare(sunk, orange, 0).differ, 400u);  // it shows
   EXPECT_TRUE(sunk != resting);
-  EXPECT_LT(compare(shot(false), sunk).second, before.size() / 400);
+  EXPECT_LT(static_cast<size_t>(Compare(shot(false), sunk, 1).beyond), before.size() / 400);
 }
 
 // Without multisampling a ball is a square whose pixels meet the true
@@ -493,25 +483,15 @@ TEST_F(SdlBackendTest, BallsDrawnAsSquaresLookLikeTheSpheresOfTriangles) {
     r.SetBallSquares(true);
     ASSERT_TRUE(r.Capture(Scene::Active(), 540, 960, false, nullptr, squares, &error)) << error;
     ASSERT_EQ(triangles.size(), squares.size());
-    size_t differ = 0, far = 0, levels = 0;
-    for (size_t i = 0; i < triangles.size(); i += 4) {
-      int most = 0;
-      for (int c = 0; c < 3; ++c) {
-        const int d = std::abs(triangles[i + c] - squares[i + c]);
-        most = std::max(most, d);
-        levels += static_cast<size_t>(d);
-      }
-      differ += most > 0;
-      far += most > 24;
-    }
+    const Difference d = Compare(triangles, squares, 24);
     const size_t pixels = triangles.size() / 4;
-    EXPECT_GT(differ, 0u);  // drawn the other way
+    EXPECT_GT(d.differ, 0u);  // drawn the other way
     // Outlines, the edges of patterns a fraction of a pixel away, the
     // squashed ball's highlight (its normals now bend as an ellipsoid's do):
     // eight balls of about 110 pixels across.
-    EXPECT_LT(far, pixels / 40);
+    EXPECT_LT(static_cast<size_t>(d.beyond), pixels / 40);
     // A level or so of rounding on the balls' insides (a quarter of the picture).
-    EXPECT_LT(static_cast<double>(levels) / static_cast<double>(pixels), 6.0);
+    EXPECT_LT(static_cast<double>(d.levels) / static_cast<double>(pixels), 6.0);
   }
 }
 

@@ -19,6 +19,7 @@
 #include "platform/render/RenderSettings.h"
 #include "platform/render/SoftFrame.h"
 #include "platform/sdl/GlContext.h"
+#include "support/PixelDifference.h"
 
 using namespace platform;
 
@@ -110,24 +111,6 @@ ui::UiDrawList MakeList() {
   fan.indexCount = 6;
   list.commands.push_back(fan);
   return list;
-}
-
-// The largest difference of one colour channel, and how many pixels differ
-// by more than `small`; pixels set in `skip` are left out.
-struct Difference {
-  int most = 0, beyond = 0;
-};
-Difference Compare(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b, int small,
-                   const std::vector<bool>* skip = nullptr) {
-  Difference d;
-  for (size_t i = 0; i + 3 < std::min(a.size(), b.size()); i += 4) {
-    if (skip && (*skip)[i / 4]) continue;
-    int m = 0;
-    for (int c = 0; c < 3; ++c) m = std::max(m, std::abs(a[i + c] - b[i + c]));
-    d.most = std::max(d.most, m);
-    if (m > small) ++d.beyond;
-  }
-  return d;
 }
 
 // The pixels where two pictures differ by more than two levels.
