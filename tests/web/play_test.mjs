@@ -313,6 +313,9 @@ async function main() {
     await page.waitUntil('typeof torvelleAutomation === "function"', { timeoutMs: 60000, what: 'the game to start again' });
     await page.waitUntil(`torvelleAutomation({cmd: "state"}).state.scene === "Game"`, { timeoutMs: 60000, what: 'the game scene again' });
     game = new Game(page);
+    // The scene's objects read the stage as it loads but the coins as they
+    // start, on its first frame: the state can be asked for in between.
+    await game.frames(30);
     const after = await game.state();
     check(after.stage === before.stage, `after a reload the stage came back from storage (${after.stage}, was ${before.stage})`);
     check(after.coins.current === before.coins.current,
