@@ -78,7 +78,7 @@ def measure(folder, runs, soak, msaa_env):
         rows["real_frame"] = statistics.median(vals) if vals else None
     pb = program(folder, "physics_bench")
     if pb:
-        ratios = []
+        ratios, bare = [], []
         for _ in range(runs):
             # Game and bare runs interleaved, the median of each: the ratio
             # then holds up on a busy machine.
@@ -88,7 +88,9 @@ def measure(folder, runs, soak, msaa_env):
             m = re.search(r"31 bodies: game ([\d.]+) us, bare Box2D ([\d.]+) us", out)
             if m:
                 ratios.append(float(m.group(1)) / float(m.group(2)))
+                bare.append(float(m.group(2)))
         rows["step_ratio"] = statistics.median(ratios) if ratios else None
+        rows["bare_step"] = statistics.median(bare) if bare else None
     game = program(folder, "torvelle")
     if game:
         def startup(args):
@@ -144,6 +146,9 @@ ROWS = [
     ("memory growth with the x11 driver (Xvfb) in play (MB/min)", "memory_growth_x11", "flat", lambda v: abs(v) < 5),
     ("  resident memory at the end of the play (MB)", "memory_end_x11", "", None),
     ("game step / bare Box2D step, 31 bodies", "step_ratio", "<= 1.2x", lambda v: v <= 1.2),
+    # The same work in every build: how fast the (shared) machine runs at the
+    # moment, to tell a slow hour from a slower build in the time rows.
+    ("  the bare Box2D step alone (us): the machine's speed now", "bare_step", "", None),
     ("headless play, slowest of stages 1, 30, 59 (x real time)", "headless_play", ">= 1000x", lambda v: v >= 1000),
     ("headless whole process, 60 s of play (x real time)", "headless_whole", ">= 1000x", lambda v: v >= 1000),
 ]

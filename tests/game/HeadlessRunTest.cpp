@@ -20,8 +20,9 @@ struct RunResult {
   std::string out;
 };
 
-RunResult RunGame(const std::string& args) {
-  std::string cmd = std::string(TORVELLE_BINARY) + " " + args + " 2>&1";
+// env: variables set for the program alone ("NAME=value ...").
+RunResult RunGame(const std::string& args, const std::string& env = "") {
+  std::string cmd = env + " " + std::string(TORVELLE_BINARY) + " " + args + " 2>&1";
   RunResult run;
   FILE* pipe = ::popen(cmd.c_str(), "r");
   if (!pipe) return run;
@@ -78,6 +79,41 @@ TEST(HeadlessRun, BrokenRequiredDataFileStopsTheGameNamingIt) {
   EXPECT_EQ(run.exitCode, 1);
   EXPECT_NE(run.out.find("Required data file Data/stages is missing or broken"), std::string::npos) << run.out;
   EXPECT_NE(run.out.find("The game cannot start"), std::string::npos);
+}
+
+// The SDL library (and what it brings) is opened by the first SDL call, so a
+// headless run never maps it; a picture does. glibc's loader names every
+// library it maps under LD_DEBUG=files.
+TEST(HeadlessRun, OpensTheSdlLibraryOnlyWhenItDrawsOrOpensAWindow) {
+  fs::path dir = Dir("sdl-library");
+  const std::string data = " --data-dir " + (dir / "data").string();
+  RunResult play = RunGame("--headless --frames 30" + data, "LD_DEBUG=files");
+  ASSERT_EQ(play.exitCode, 0) << play.out;
+  EXPECT_NE(play.out.find("file=libsqlite3"), std::string::npos) << "the loader's report is missing:\n" << play.out;
+  EXPECT_EQ(play.out.find("libSDL2"), std::string::npos) << play.out;
+
+  RunResult shot = RunGame("--headless --frames 2 --screenshot " + (dir / "shot.png").string() + data,
+                           // The GL driver keeps a few allocations for the process's life.
+                           "LD_DEBUG=files SDL_VIDEODRIVER=offscreen ASAN_OPTIONS=detect_leaks=0");
+  ASSERT_EQ(shot.exitCode, 0) << shot.out;
+  EXPECT_NE(shot.out.find("file=libSDL2-2.0.so.0"), std::string::npos) << shot.out;
+  EXPECT_TRUE(fs::exists(dir / "shot.png"));
+}
+
+// A machine whose SDL library cannot be opened still runs the game: the
+// window fails as it would with no display, saying why, and the game goes on
+// headless.
+TEST(HeadlessRun, WithoutAWorkingSdlLibraryTheGameRunsHeadlessAndSaysWhy) {
+  fs::path dir = Dir("no-sdl");
+  Write(dir / "lib" / "libSDL2-2.0.so.0", "not a library");
+  RunResult run = RunGame("--frames 30 --data-dir " + (dir / "data").string() + " --dump " + (dir / "out.json").string(),
+                          "SDL_VIDEODRIVER=offscreen LD_LIBRARY_PATH=" + (dir / "lib").string());
+  ASSERT_EQ(run.exitCode, 0) << run.out;
+  EXPECT_NE(run.out.find("Cannot open the window (cannot start SDL video: the SDL library cannot be opened: "),
+            std::string::npos)
+      << run.out;
+  EXPECT_NE(run.out.find("running headless"), std::string::npos);
+  EXPECT_TRUE(fs::exists(dir / "out.json"));
 }
 
 TEST(HeadlessRun, BadOptionIsRefusedWithUsage) {
