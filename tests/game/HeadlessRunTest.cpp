@@ -8,6 +8,9 @@
 #include <sstream>
 #include <string>
 
+#include <dlfcn.h>
+#include <sqlite3.h>
+
 #include <nlohmann/json.hpp>
 
 #include "platform/Files.h"
@@ -42,7 +45,12 @@ fs::path Dir(const std::string& name) {
 
 void Write(const fs::path& p, const std::string& text) {
   fs::create_directories(p.parent_path());
-  std::ofstream(p) << text;
+  std::ofstream(p, std::ios::binary) << text;
+}
+
+std::string Read(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
 }
 }  // namespace
 
@@ -55,8 +63,9 @@ TEST(HeadlessRun, ScriptRunsAndDumpHoldsTheFoundationState) {
         "{\"cmd\":\"app\",\"event\":\"pause\"}\n"
         "{\"cmd\":\"wait\",\"seconds\":2}\n"
         "{\"cmd\":\"app\",\"event\":\"resume\"}\n");
-  RunResult run = RunGame("--headless --script " + (dir / "s.jsonl").string() + " --dump " + (dir / "out.json").string() +
-                    " --data-dir " + (dir / "data").string() + " --lang ja --seed 7");
+  RunResult run =
+      RunGame("--headless --script " + (dir / "s.jsonl").string() + " --dump " + (dir / "out.json").string() +
+              " --data-dir " + (dir / "data").string() + " --lang ja --seed 7");
   ASSERT_EQ(run.exitCode, 0) << run.out;
   EXPECT_NE(run.out.find("{\"error\":\"unknown command: bogus\",\"line\":3}"), std::string::npos) << run.out;
 
@@ -65,7 +74,7 @@ TEST(HeadlessRun, ScriptRunsAndDumpHoldsTheFoundationState) {
   EXPECT_EQ(state["settings"]["currentLanguage"], "ja");
   EXPECT_EQ(state["gameSettings"]["musicEnabled"], true);
   EXPECT_EQ(state["scene"], "Game");
-  EXPECT_EQ(state["time"]["frame"], 120);  // the paused seconds ran no frames
+  EXPECT_EQ(state["time"]["frame"], 120);            // the paused seconds ran no frames
   EXPECT_EQ(state["time"]["unix"], 1772366400 + 4);  // but the wall clock went on
   EXPECT_TRUE(fs::exists(dir / "data" / "GameSettings.kivf"));
   EXPECT_TRUE(fs::exists(dir / "data" / "settings.db"));
@@ -74,8 +83,8 @@ TEST(HeadlessRun, ScriptRunsAndDumpHoldsTheFoundationState) {
 TEST(HeadlessRun, BrokenRequiredDataFileStopsTheGameNamingIt) {
   fs::path dir = Dir("broken");
   Write(dir / "res" / "Data" / "stages.json", "{ \"stages\": [ {\"id\": ");
-  RunResult run = RunGame("--headless --frames 5 --data-dir " + (dir / "data").string() + " --resources " +
-                    (dir / "res").string());
+  RunResult run =
+      RunGame("--headless --frames 5 --data-dir " + (dir / "data").string() + " --resources " + (dir / "res").string());
   EXPECT_EQ(run.exitCode, 1);
   EXPECT_NE(run.out.find("Required data file Data/stages is missing or broken"), std::string::npos) << run.out;
   EXPECT_NE(run.out.find("The game cannot start"), std::string::npos);
@@ -100,20 +109,36 @@ TEST(HeadlessRun, OpensTheSdlLibraryOnlyWhenItDrawsOrOpensAWindow) {
   EXPECT_TRUE(fs::exists(dir / "shot.png"));
 }
 
-// A machine whose SDL library cannot be opened still runs the game: the
-// window fails as it would with no display, saying why, and the game goes on
+// A machine whose SDL library cannot be opened, or is older than the game's
+// (here: another library under its name), still runs the game: the window
+// fails as it would with no display, saying why, and the game goes on
 // headless.
 TEST(HeadlessRun, WithoutAWorkingSdlLibraryTheGameRunsHeadlessAndSaysWhy) {
-  fs::path dir = Dir("no-sdl");
-  Write(dir / "lib" / "libSDL2-2.0.so.0", "not a library");
-  RunResult run = RunGame("--frames 30 --data-dir " + (dir / "data").string() + " --dump " + (dir / "out.json").string(),
-                          "SDL_VIDEODRIVER=offscreen LD_LIBRARY_PATH=" + (dir / "lib").string());
-  ASSERT_EQ(run.exitCode, 0) << run.out;
-  EXPECT_NE(run.out.find("Cannot open the window (cannot start SDL video: the SDL library cannot be opened: "),
-            std::string::npos)
-      << run.out;
-  EXPECT_NE(run.out.find("running headless"), std::string::npos);
-  EXPECT_TRUE(fs::exists(dir / "out.json"));
+  Dl_info sqlite{};
+  ASSERT_NE(::dladdr(reinterpret_cast<void*>(&sqlite3_libversion), &sqlite), 0);
+  const struct {
+    const char* name;
+    std::string library;  // the file's bytes
+    const char* why;
+  } cases[] = {
+      {"not a library", "not a library", "the SDL library cannot be opened: "},
+      {"another library", Read(sqlite.dli_fname), "the SDL library (libSDL2-2.0.so.0) has no SDL_Init"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::path dir = Dir(std::string("no-sdl/") + c.name);
+    Write(dir / "lib" / "libSDL2-2.0.so.0", c.library);
+    const char* path = std::getenv("LD_LIBRARY_PATH");
+    RunResult run =
+        RunGame("--frames 30 --data-dir '" + (dir / "data").string() + "' --dump '" + (dir / "out.json").string() + "'",
+                "SDL_VIDEODRIVER=offscreen LD_LIBRARY_PATH='" + (dir / "lib").string() +
+                    (path ? std::string(":") + path : "") + "'");
+    ASSERT_EQ(run.exitCode, 0) << run.out;
+    EXPECT_NE(run.out.find(std::string("Cannot open the window (cannot start SDL video: ") + c.why), std::string::npos)
+        << run.out;
+    EXPECT_NE(run.out.find("running headless"), std::string::npos);
+    EXPECT_TRUE(fs::exists(dir / "out.json"));
+  }
 }
 
 TEST(HeadlessRun, BadOptionIsRefusedWithUsage) {
