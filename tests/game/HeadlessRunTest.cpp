@@ -47,11 +47,6 @@ void Write(const fs::path& p, const std::string& text) {
   fs::create_directories(p.parent_path());
   std::ofstream(p, std::ios::binary) << text;
 }
-
-std::string Read(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
 }  // namespace
 
 TEST(HeadlessRun, ScriptRunsAndDumpHoldsTheFoundationState) {
@@ -116,13 +111,15 @@ TEST(HeadlessRun, OpensTheSdlLibraryOnlyWhenItDrawsOrOpensAWindow) {
 TEST(HeadlessRun, WithoutAWorkingSdlLibraryTheGameRunsHeadlessAndSaysWhy) {
   Dl_info sqlite{};
   ASSERT_NE(::dladdr(reinterpret_cast<void*>(&sqlite3_libversion), &sqlite), 0);
+  std::string sqliteBytes, error;
+  ASSERT_TRUE(platform::Files::ReadAll(sqlite.dli_fname, &sqliteBytes, &error)) << error;
   const struct {
     const char* name;
     std::string library;  // the file's bytes
     const char* why;
   } cases[] = {
       {"not a library", "not a library", "the SDL library cannot be opened: "},
-      {"another library", Read(sqlite.dli_fname), "the SDL library (libSDL2-2.0.so.0) has no SDL_Init"},
+      {"another library", sqliteBytes, "the SDL library (libSDL2-2.0.so.0) has no SDL_Init"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

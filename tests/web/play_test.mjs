@@ -172,7 +172,6 @@ async function closeRightAfterTheBonus(browser, page, game, address) {
   await again.init(PHONE);
   const reopened = await loadGame(again, address);
   await again.evaluate('Module.pauseMainLoop()');
-  await reopened.frames(30);  // the game scene's objects have started
   const back = await reopened.state();
   check(back.screen !== 'LOGIN_BONUS' && back.skin === taken.skin &&
     JSON.stringify(back.ownedSkins) === JSON.stringify(taken.ownedSkins),
@@ -184,11 +183,19 @@ async function closeRightAfterTheBonus(browser, page, game, address) {
 
 async function loadGame(page, url) {
   await page.goto(url);
-  await page.waitUntil('typeof torvelleAutomation === "function"', { timeoutMs: 60000, what: 'the game to start' });
-  const game = new Game(page);
+  return gameStarted(page);
+}
+
+// The page's game once its game scene's objects have started: they read the
+// stage as the scene loads but the coins on its first frame, and the state
+// can be asked for in between.
+async function gameStarted(page, again = '') {
+  await page.waitUntil('typeof torvelleAutomation === "function"', { timeoutMs: 60000, what: `the game to start${again}` });
   await page.waitUntil(`torvelleAutomation({cmd: "state"}).state.scene === "Game"`, {
-    timeoutMs: 60000, what: 'the game scene',
+    timeoutMs: 60000, what: `the game scene${again}`,
   });
+  const game = new Game(page);
+  await game.frames(30);
   return game;
 }
 
@@ -310,12 +317,7 @@ async function main() {
     await page.waitUntil('!Module.torvelle.storage.busy', { what: 'the storage write-back' });
 
     await page.reload();
-    await page.waitUntil('typeof torvelleAutomation === "function"', { timeoutMs: 60000, what: 'the game to start again' });
-    await page.waitUntil(`torvelleAutomation({cmd: "state"}).state.scene === "Game"`, { timeoutMs: 60000, what: 'the game scene again' });
-    game = new Game(page);
-    // The scene's objects read the stage as it loads but the coins as they
-    // start, on its first frame: the state can be asked for in between.
-    await game.frames(30);
+    game = await gameStarted(page, ' again');
     const after = await game.state();
     check(after.stage === before.stage, `after a reload the stage came back from storage (${after.stage}, was ${before.stage})`);
     check(after.coins.current === before.coins.current,

@@ -22,8 +22,10 @@
 
 #include <dlfcn.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <string>
 
 #include <SDL.h>
@@ -84,30 +86,39 @@ constexpr const char* kLibrary = "libSDL2-2.0.so.0";
   /* The system's browser. */                                                                                        \
   F(int, SDL_OpenURL, (const char* url), (url), -1)
 
-struct Library {
-  void* handle = nullptr;
-  std::string problem;
-};
-
+// Each function's place in the list.
+#define TORVELLE_SDL_INDEX_F(ret, name, ...) k_##name,
+#define TORVELLE_SDL_INDEX_V(name, ...) k_##name,
+enum Index { TORVELLE_SDL_FUNCTIONS(TORVELLE_SDL_INDEX_F, TORVELLE_SDL_INDEX_V) kFunctionCount };
 #define TORVELLE_SDL_NAME_F(ret, name, ...) #name,
 #define TORVELLE_SDL_NAME_V(name, ...) #name,
+constexpr const char* kNames[kFunctionCount] = {TORVELLE_SDL_FUNCTIONS(TORVELLE_SDL_NAME_F, TORVELLE_SDL_NAME_V)};
+
+// The library's functions, in the list's order: all of them, or none when
+// the library is missing or lacks one.
+struct Library {
+  void* functions[kFunctionCount] = {};
+  std::string problem;
+};
 
 // Opened once, and never destroyed: a window closed by a static's destructor
 // at exit still calls SDL through it.
 const Library& Open() {
   static const Library& library = *[] {
     auto* l = new Library;
-    l->handle = ::dlopen(kLibrary, RTLD_NOW | RTLD_LOCAL);
-    if (!l->handle) {
+    void* handle = ::dlopen(kLibrary, RTLD_NOW | RTLD_LOCAL);
+    if (!handle) {
       const char* why = ::dlerror();
       l->problem = std::string("the SDL library cannot be opened: ") + (why ? why : kLibrary);
       return l;
     }
-    for (const char* name : {TORVELLE_SDL_FUNCTIONS(TORVELLE_SDL_NAME_F, TORVELLE_SDL_NAME_V)}) {
-      if (::dlsym(l->handle, name)) continue;
-      l->problem = std::string("the SDL library (") + kLibrary + ") has no " + name + ": it is older than the game's";
-      ::dlclose(l->handle);
-      l->handle = nullptr;
+    for (int i = 0; i < kFunctionCount; ++i) {
+      l->functions[i] = ::dlsym(handle, kNames[i]);
+      if (l->functions[i]) continue;
+      l->problem =
+          std::string("the SDL library (") + kLibrary + ") has no " + kNames[i] + ": it is older than the game's";
+      std::fill(std::begin(l->functions), std::end(l->functions), nullptr);
+      ::dlclose(handle);
       break;
     }
     return l;
@@ -115,27 +126,17 @@ const Library& Open() {
   return library;
 }
 
-// The library's function of that name; null when the library is missing.
-template <typename Fn>
-Fn Function(const char* name) {
-  const Library& l = Open();
-  return l.handle ? reinterpret_cast<Fn>(::dlsym(l.handle, name)) : nullptr;
-}
-
 }  // namespace
 
-#define TORVELLE_SDL_FORWARD(ret, name, params, args, missing) \
-  extern "C" ret SDLCALL name params {                         \
-    using Fn = ret(SDLCALL*) params;                           \
-    static const Fn fn = Function<Fn>(#name);                  \
-    if (!fn) return missing;                                   \
-    return fn args;                                            \
+#define TORVELLE_SDL_FORWARD(ret, name, params, args, missing)                          \
+  extern "C" ret SDLCALL name params {                                                  \
+    const auto fn = reinterpret_cast<ret(SDLCALL*) params>(Open().functions[k_##name]); \
+    return fn ? fn args : missing;                                                      \
   }
-#define TORVELLE_SDL_FORWARD_VOID(name, params, args) \
-  extern "C" void SDLCALL name params {               \
-    using Fn = void(SDLCALL*) params;                 \
-    static const Fn fn = Function<Fn>(#name);         \
-    if (fn) fn args;                                  \
+#define TORVELLE_SDL_FORWARD_VOID(name, params, args)                                    \
+  extern "C" void SDLCALL name params {                                                  \
+    const auto fn = reinterpret_cast<void(SDLCALL*) params>(Open().functions[k_##name]); \
+    if (fn) fn args;                                                                     \
   }
 TORVELLE_SDL_FUNCTIONS(TORVELLE_SDL_FORWARD, TORVELLE_SDL_FORWARD_VOID)
 
